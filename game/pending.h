@@ -1,0 +1,17 @@
+// Entry points of modules that are still to come. Each stays empty until its module exists;
+// the module then takes its entry point out of this file.
+#pragma once
+
+// Screen-mode selector: runs the selector; it may change cfg_screen_size and cfg_window.
+void run_mode_selector();
+// SAF working state reset before a display opens.
+void saf_reset_state();
+// Intro logo: loads its picture; shows it (its last action resets the stopwatch).
+void load_intro_logo();
+void show_intro_logo();
+// Sound system start-up and the named sound effects.
+void start_sound_system();
+// The loading steps shown under the intro logo, in start-up order.
+void load_game_artwork();
+// Title screen: lets the player choose a pack or leave (sets quit_requested).
+void title_screen();

@@ -1,0 +1,97 @@
+// Start-up: keyboard layout, library, working directory, game initialisation, intro, loading.
+#include "game/startup.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "frame/config.h"
+#include "frame/display.h"
+#include "frame/game_state.h"
+#include "frame/log.h"
+#include "frame/options.h"
+#include "frame/startup.h"
+#include "frame/timer.h"
+#include "game/main_cycle.h"
+#include "game/pending.h"
+#include "platform/platform.h"
+
+namespace {
+struct LayoutRow {
+    uint16_t id;
+    const char *code;
+};
+const LayoutRow keyboard_layouts[] = {
+    {0x0813, "BE"}, {0x0416, "BR"}, {0x1009, "CF"}, {0x0807, "CH"}, {0x0405, "CZ"},
+    {0x0407, "DE"}, {0x0406, "DK"}, {0x040A, "ES"}, {0x040B, "FI"}, {0x040C, "FR"},
+    {0x0410, "IT"}, {0x0414, "NO"}, {0x0415, "PL"}, {0x0816, "PT"}, {0x0419, "RU"},
+    {0x041D, "SE"}, {0x041B, "SK"}, {0x0424, "SK"}, {0x0809, "UK"}, {0x0409, "US"},
+};
+} // namespace
+
+const char *keyboard_layout_code(uint16_t language_id) {
+    for (const LayoutRow &row : keyboard_layouts) {
+        if (row.id == language_id) {
+            return row.code;
+        }
+    }
+    return nullptr;
+}
+
+static void open_display() {
+    if (option_value(OPT_SCREEN_MODE_SCREEN) != SCREEN_MODE_NOT_AGAIN) {
+        run_mode_selector();
+    }
+    for (;;) {
+        saf_reset_state();
+        if (display_open(cfg_screen_size, cfg_window)) {
+            return;
+        }
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Can't set a True Colour (24/32 bit), screen mode.");
+        run_mode_selector();
+    }
+}
+
+void game_init() {
+    set_startup_flags();
+    log_open("log.txt");
+    log_banner();
+    log_line("Initializing the Allegro Library.");
+    log_line("%s", allegro_id);
+    install_keyboard();
+    install_timer();
+    install_joystick(JOY_TYPE_AUTODETECT);
+    timer_install_interrupts();
+    install_mouse();
+    read_display_settings();
+    build_option_table();
+    options_read();
+    set_option_value(OPT_LOGIC_RATE, LOGIC_RATE_HIGHEST);
+    open_display();
+    load_intro_logo();
+    start_sound_system();
+}
+
+void run_game() {
+    const char *layout = keyboard_layout_code(platform_language_id());
+    allegro_init();
+    char dir[257];
+    if (platform_executable_dir(dir, sizeof(dir))) {
+        if (chdir(dir) != 0) {
+            // Stay where we are: relative paths then resolve against the current folder.
+        }
+    }
+    if (layout) {
+        // An override survives the configuration files that are made current later on.
+        char data[64];
+        int len = snprintf(data, sizeof(data), "[system]\nkeyboard = %s\n", layout);
+        override_config_data(data, len);
+    }
+    game_init();
+    show_intro_logo();
+    load_game_artwork();
+    timer_wait_ticks(STARTUP_PAUSE_TICKS);
+    main_cycle();
+}

@@ -1,0 +1,17 @@
+// The start-up sequence from the keyboard layout to the main cycle.
+#pragma once
+
+#include <cstdint>
+
+// The keyboard-layout code for a language identifier, or none when the table has no row for it.
+const char *keyboard_layout_code(uint16_t language_id);
+
+// Step 5 of the start-up sequence: flags, log, library modules, timers, config, options, display,
+// intro logo picture and sound.
+void game_init();
+
+// The whole start-up sequence, then the main cycle; never returns.
+[[noreturn]] void run_game();
+
+// The start-up pause: the intro logo stays up at least this many ticks at rate 240.
+constexpr int STARTUP_PAUSE_TICKS = 300;

@@ -1,0 +1,35 @@
+// Operating-system services the game needs, in their Linux form.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// High-resolution counter: nanoseconds of CLOCK_MONOTONIC.
+// Returns 1 and the counts per second in *freq when the counter exists.
+int platform_counter_frequency(int64_t *freq);
+int64_t platform_counter_now();
+
+// The active input locale as a Windows language identifier (low 16 bits), taken from
+// LC_ALL, LC_MESSAGES or LANG; 0 when the locale is unset or not known.
+uint16_t platform_language_id();
+// Same mapping for a given locale text such as "de_DE.UTF-8"; 0 when not known.
+uint16_t platform_language_id_of(const char *locale);
+
+// Full path of the running executable's folder, without a trailing slash.
+// Returns 1 on success.
+int platform_executable_dir(char *out, size_t size);
+
+// Opens a web page in the user's browser (xdg-open, no shell, not waited for).
+// Returns 1 when the opener was started.
+int platform_open_url(const char *url);
+
+void platform_sleep_ms(int ms);
+int64_t platform_time_seconds();
+
+// Relative data paths: tries the path as given and, when it does not exist, resolves it one
+// component at a time without regard to letter case. Writes the path to open into out and
+// returns 1 when a file or folder was found, else copies the path unchanged and returns 0.
+int platform_resolve_path(const char *path, char *out, size_t size);
+
+// fopen through platform_resolve_path for reading modes; writing modes open as given.
+FILE *platform_fopen(const char *path, const char *mode);

@@ -1,0 +1,45 @@
+// Helpers shared by the test programs.
+#include "tests/support/test_support.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+void test_init_allegro_memory() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    _rgb_r_shift_32 = 16;
+    _rgb_g_shift_32 = 8;
+    _rgb_b_shift_32 = 0;
+    set_color_depth(32);
+    done = true;
+}
+
+std::string test_make_temp_dir(const char *tag) {
+    std::string tmpl = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/pv_" + tag + "_XXXXXX";
+    char *dir = mkdtemp(&tmpl[0]);
+    return dir ? std::string(dir) : std::string();
+}
+
+std::string test_read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void test_write_file(const std::string &path, const std::string &content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+bool test_file_exists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}

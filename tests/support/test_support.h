@@ -1,0 +1,14 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+// The library without a display: memory bitmaps with the game's 0x00RRGGBB layout. Idempotent.
+void test_init_allegro_memory();
+
+// A fresh empty folder under the system's temporary folder; removed by the caller if wanted.
+std::string test_make_temp_dir(const char *tag);
+
+std::string test_read_file(const std::string &path);
+void test_write_file(const std::string &path, const std::string &content);
+bool test_file_exists(const std::string &path);
