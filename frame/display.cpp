@@ -16,6 +16,8 @@ int32_t screen_h = 0;
 int32_t playing_h = 0;
 int32_t colour_depth = 0;
 int32_t display_windowed = 0;
+void (*display_saf_flag_hook)() = nullptr;
+void (*display_saf_buffer_hook)(BITMAP *like) = nullptr;
 
 namespace {
 struct Mode {
@@ -37,6 +39,9 @@ int try_depths(int driver, int w, int h) {
 
 int display_open(int size, int windowed) {
     const Mode &m = (size >= 2 && size <= 5) ? modes[size] : modes[1];
+    if (display_saf_flag_hook) {
+        display_saf_flag_hook();
+    }
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     set_window_title("Pellavine");
     int depth = 0;
@@ -67,6 +72,9 @@ int display_open(int size, int windowed) {
     screen_image = rm_create_bitmap_ex(32, IMAGE_W, IMAGE_H);
     if (!screen_image) {
         log_fatal("Cannot create Screen Image!");
+    }
+    if (display_saf_buffer_hook) {
+        display_saf_buffer_hook(screen_image);
     }
     set_close_button_callback(on_close_button);
     if (option_pages[OPT_SCREEN_MODE_SCREEN.page].options[OPT_SCREEN_MODE_SCREEN.slot].value ==

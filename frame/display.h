@@ -27,6 +27,11 @@ extern int32_t display_windowed; // 1 when the open mode is a window
 int display_open(int size, int windowed);
 int size_class();
 
+// The SAF working state lives above this folder; start-up sets these so that display_open can
+// set the double-resolution flag (step 2) and create the SAF buffer like screen_image (step 7).
+extern void (*display_saf_flag_hook)();
+extern void (*display_saf_buffer_hook)(BITMAP *like);
+
 void on_switch_in();
 void on_switch_out();
 void on_close_button();
