@@ -1,0 +1,55 @@
+// The brick grid's storage and the brick type codes. The board files' reader fills the grid and
+// gameplay plays on it, so it sits below both; the operations on it live with the gameplay.
+#pragma once
+
+#include <cstdint>
+
+constexpr int NUM_BRICKS_X = 19;
+constexpr int NUM_BRICKS_Y = 24;
+
+constexpr int8_t BRICK_BACK = 0;
+constexpr int8_t BRICK_NORMAL = 1;
+constexpr int8_t BRICK_HARD = 2;
+constexpr int8_t BRICK_DHARD = 3;
+constexpr int8_t BRICK_INDEST = 4;
+constexpr int8_t BRICK_INV = 5;
+constexpr int8_t BRICK_EXPL = 6;
+constexpr int8_t BRICK_UP = 7;
+constexpr int8_t BRICK_RIGHT = 8;
+constexpr int8_t BRICK_DOWN = 9;
+constexpr int8_t BRICK_LEFT = 10;
+constexpr int8_t BRICK_DIAMOND = 11;
+constexpr int8_t BRICK_RAIN = 12;
+constexpr int8_t BRICK_4BALL = 13;
+constexpr int8_t BRICK_XFIRE = 14;
+constexpr int8_t BRICK_YFIRE = 15;
+constexpr int8_t BRICK_MYSTERY = 16;
+constexpr int8_t BRICK_KEY = 17;
+constexpr int8_t BRICK_LOCK = 18;
+constexpr int8_t BRICK_SILVER_WHITE = 19;
+constexpr int8_t BRICK_SILVER_OFF = 20;
+constexpr int8_t BRICK_SILVER_ON = 21;
+constexpr int8_t BRICK_GOLD_OFF = 22;
+constexpr int8_t BRICK_GOLD_ON = 23;
+constexpr int8_t BRICK_GOLD_WHITE = 24;
+constexpr int8_t BRICK_SLOW = 25;
+constexpr int8_t BRICK_FAST = 26;
+constexpr int8_t BRICK_REVEALED = 100;
+constexpr int8_t BRICK_GROW_MARK = 101;
+constexpr int8_t BRICK_DYING = 102;
+constexpr int8_t BRICK_EXPLODING = 103;
+
+struct BrickCell {
+    int8_t type;
+    int8_t hit_type;
+    int32_t timer;       // ticks since the last hit; -1 never hit, -2 animation finished
+    int32_t drawn_timer; // timer when the cell was last painted
+};
+
+// Column-major: all 24 cells of column 0, then column 1, and so on.
+extern BrickCell brick_grid[NUM_BRICKS_X * NUM_BRICKS_Y];
+
+inline BrickCell &brick_cell(int column, int row) { return brick_grid[column * NUM_BRICKS_Y + row]; }
+
+// Every cell type 0, hit_type 0, timer -1, drawn_timer -1.
+void clear_brick_grid();
