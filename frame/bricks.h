@@ -49,7 +49,9 @@ struct BrickCell {
 // Column-major: all 24 cells of column 0, then column 1, and so on.
 extern BrickCell brick_grid[NUM_BRICKS_X * NUM_BRICKS_Y];
 
-inline BrickCell &brick_cell(int column, int row) { return brick_grid[column * NUM_BRICKS_Y + row]; }
+inline BrickCell &brick_cell(int column, int row) {
+    return brick_grid[column * NUM_BRICKS_Y + row];
+}
 
 // Every cell type 0, hit_type 0, timer -1, drawn_timer -1.
 void clear_brick_grid();

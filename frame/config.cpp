@@ -11,16 +11,26 @@ int32_t cfg_window = 0;
 
 static const char CONFIG_TEMP[] = "config.ini.tmp";
 
-void config_make_current() { set_config_file(CONFIG_FILE); }
+void config_make_current() {
+    set_config_file(CONFIG_FILE);
+}
 
 void read_display_settings() {
     config_make_current();
+    read_display_settings_current();
+}
+
+void read_display_settings_current() {
     cfg_screen_size = get_config_int("SCREEN", "SIZE", 3);
     cfg_window = get_config_int("SCREEN", "WINDOW", 0);
 }
 
 void options_read() {
     config_make_current();
+    options_read_current();
+}
+
+void options_read_current() {
     char section[16], key[16];
     for (int p = 0; p < OPTION_PAGES; p++) {
         snprintf(section, sizeof(section), "OSCREEN_%d", p);

@@ -19,6 +19,10 @@ void read_display_settings();
 // Reads all fifty OSCREEN_s/OPTION_o values into the option table.
 void options_read();
 
+// The same two reads from whatever configuration is current.
+void read_display_settings_current();
+void options_read_current();
+
 // Writes all fifty option values and the display settings to config.ini. The file is written
 // beside the old one under a temporary name and renamed over it, so an interrupted write never
 // leaves half a file. Returns 1 when config.ini was replaced.

@@ -105,4 +105,6 @@ int size_class() {
 
 void on_switch_in() {}
 void on_switch_out() {}
-void on_close_button() { game_state = GAME_QUIT; }
+void on_close_button() {
+    game_state = GAME_QUIT;
+}

@@ -17,8 +17,8 @@ constexpr int IMAGE_H = 960;
 
 // Width and playing height (at most 960) of the open mode; 0 before a mode opened.
 extern int32_t screen_w;
-extern int32_t screen_h;    // the screen's full height
-extern int32_t playing_h;   // min(screen_h, 960)
+extern int32_t screen_h;  // the screen's full height
+extern int32_t playing_h; // min(screen_h, 960)
 extern int32_t colour_depth;
 extern int32_t display_windowed; // 1 when the open mode is a window
 

@@ -68,4 +68,6 @@ int option_value(OptionRef ref) {
     return o.value;
 }
 
-void set_option_value(OptionRef ref, int value) { option_pages[ref.page].options[ref.slot].value = value; }
+void set_option_value(OptionRef ref, int value) {
+    option_pages[ref.page].options[ref.slot].value = value;
+}

@@ -10,7 +10,9 @@
 RmRecord *rm_head = nullptr;
 RmRecord *rm_tail = nullptr;
 
-static void *default_alloc(unsigned long size) { return malloc(size); }
+static void *default_alloc(unsigned long size) {
+    return malloc(size);
+}
 static void *(*record_alloc)(unsigned long) = default_alloc;
 
 void rm_set_record_allocator(void *(*alloc)(unsigned long size)) {

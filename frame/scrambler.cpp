@@ -11,14 +11,18 @@
 
 static uint32_t rand_state = 1;
 
-void game_srand(uint32_t seed) { rand_state = seed; }
+void game_srand(uint32_t seed) {
+    rand_state = seed;
+}
 
 int game_rand() {
     rand_state = rand_state * 214013u + 2531011u;
     return int((rand_state >> 16) & 0x7FFF);
 }
 
-uint32_t game_rand_state() { return rand_state; }
+uint32_t game_rand_state() {
+    return rand_state;
+}
 
 int scramble_byte(int value, FILE *file) {
     uint8_t stream = uint8_t(game_rand() & 0xFF);

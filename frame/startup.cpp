@@ -17,7 +17,9 @@ int editor_active = 0;
 
 static void (*shutdown_exit)(int) = nullptr;
 
-void set_shutdown_exit(void (*exit_fn)(int status)) { shutdown_exit = exit_fn; }
+void set_shutdown_exit(void (*exit_fn)(int status)) {
+    shutdown_exit = exit_fn;
+}
 
 void set_startup_flags() {
 #ifdef PELLAVINE_DEVELOPER

@@ -15,7 +15,9 @@ volatile int32_t ticks_60hz = 0;
 
 static int64_t (*clock_source)() = platform_counter_now;
 
-void timer_set_clock(int64_t (*clock)()) { clock_source = clock ? clock : platform_counter_now; }
+void timer_set_clock(int64_t (*clock)()) {
+    clock_source = clock ? clock : platform_counter_now;
+}
 
 void timer_init() {
     timer_has_counter = platform_counter_frequency(&timer_freq);
@@ -38,10 +40,14 @@ int32_t timer_ticks(int32_t rate) {
     return int32_t(elapsed * int64_t(rate) / timer_freq);
 }
 
-static void tick_240hz() { ticks_240hz = ticks_240hz + 1; }
+static void tick_240hz() {
+    ticks_240hz = ticks_240hz + 1;
+}
 END_OF_STATIC_FUNCTION(tick_240hz)
 
-static void tick_60hz() { ticks_60hz = ticks_60hz + 1; }
+static void tick_60hz() {
+    ticks_60hz = ticks_60hz + 1;
+}
 END_OF_STATIC_FUNCTION(tick_60hz)
 
 void timer_install_interrupts() {

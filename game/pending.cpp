@@ -7,8 +7,12 @@
 void run_mode_selector() {}
 void saf_reset_state() {}
 void load_intro_logo() {}
-void show_intro_logo() { timer_reset(); }
+void show_intro_logo() {
+    timer_reset();
+}
 void start_sound_system() {}
 void load_game_artwork() {}
 // Until the title screen exists, a start-up ends in an orderly shutdown.
-void title_screen() { quit_requested = 1; }
+void title_screen() {
+    quit_requested = 1;
+}

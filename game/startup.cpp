@@ -76,8 +76,11 @@ void game_init() {
 
 void run_game() {
     const char *layout = keyboard_layout_code(platform_language_id());
+    // The game's texts are 8-bit: read every byte as one character. The library's default,
+    // UTF-8, hangs its configuration reader on a file with a broken multi-byte sequence.
+    set_uformat(U_ASCII);
     allegro_init();
-    char dir[257];
+    char dir[4096];
     if (platform_executable_dir(dir, sizeof(dir))) {
         if (chdir(dir) != 0) {
             // Stay where we are: relative paths then resolve against the current folder.

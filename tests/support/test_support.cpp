@@ -13,6 +13,7 @@ void test_init_allegro_memory() {
     if (done) {
         return;
     }
+    set_uformat(U_ASCII);
     install_allegro(SYSTEM_NONE, &errno, atexit);
     _rgb_r_shift_32 = 16;
     _rgb_g_shift_32 = 8;

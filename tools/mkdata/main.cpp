@@ -43,6 +43,7 @@ int main(int argc, char **argv) {
     std::string out = argv[1];
     mkdir(out.c_str(), 0755);
     // Pictures are made in memory with the game's fixed 0x00RRGGBB layout.
+    set_uformat(U_ASCII); // as the game: 8-bit texts
     install_allegro(SYSTEM_NONE, &errno, atexit);
     _rgb_r_shift_32 = 16;
     _rgb_g_shift_32 = 8;

@@ -1,0 +1,104 @@
+// Running the real game binary from a private copy of the game folder.
+#include "tests/support/game_run.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/test_support.h"
+
+extern char **environ;
+
+std::string make_game_copy(const char *tag) {
+    std::string dir = test_make_temp_dir(tag);
+    std::string src = PELLAVINE_GAME_DIR;
+    // The binary is copied: the game finds its folder through its own path.
+    {
+        std::ifstream in(src + "/pellavine", std::ios::binary);
+        std::ofstream out(dir + "/pellavine", std::ios::binary);
+        out << in.rdbuf();
+    }
+    chmod((dir + "/pellavine").c_str(), 0755);
+    if (DIR *d = opendir(src.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == ".." || name == "pellavine" || name == "config.ini" ||
+                name == "log.txt" || name.find(".tmp") != std::string::npos) {
+                continue;
+            }
+            if (symlink((src + "/" + name).c_str(), (dir + "/" + name).c_str()) != 0) {
+                // A missing link only matters to tests that need that data.
+            }
+        }
+        closedir(d);
+    }
+    return dir;
+}
+
+GameRun run_game_binary(const std::string &game_dir, const std::string &cwd, double timeout_s,
+                        const std::vector<std::string> &env) {
+    GameRun run;
+    std::vector<std::string> env_strings;
+    for (char **e = environ; *e; e++) {
+        env_strings.push_back(*e);
+    }
+    for (const std::string &extra : env) {
+        std::string name = extra.substr(0, extra.find('=') + 1);
+        for (auto it = env_strings.begin(); it != env_strings.end();) {
+            it = it->compare(0, name.size(), name) == 0 ? env_strings.erase(it) : it + 1;
+        }
+        env_strings.push_back(extra);
+    }
+    std::vector<char *> envp;
+    for (std::string &s : env_strings) {
+        envp.push_back(&s[0]);
+    }
+    envp.push_back(nullptr);
+    std::string exe = game_dir + "/pellavine";
+    char *argv[] = {&exe[0], nullptr};
+
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0) {
+            _exit(126);
+        }
+        execve(exe.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            break;
+        }
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed > timeout_s) {
+            run.timed_out = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> read_lines(const std::string &path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
