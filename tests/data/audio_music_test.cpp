@@ -1,0 +1,115 @@
+// The generated music: each module loads with DUMB, renders audibly without clipping, plays at
+// least a minute before it repeats and returns to its loop after its intro.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "tests/data/audio_test_util.h"
+#include "tools/mkaudio/dumb_render.h"
+
+namespace {
+
+const char *EXTENSIONS[] = {".xm", ".it", ".s3m", ".mod"};
+
+// The module file the game would take for a music name: the first of the four that exists.
+std::string module_file(const std::string &name) {
+    for (const char *ext : EXTENSIONS) {
+        std::string path = audio_game_dir() + "/music/" + name + ext;
+        if (test_file_exists(path)) {
+            return path;
+        }
+    }
+    return "";
+}
+
+double window_rms(const ModuleRender &r, double from_s, double seconds) {
+    size_t a = size_t(from_s * r.rate) * 2,
+           b = std::min(r.pcm.size(), size_t((from_s + seconds) * r.rate) * 2);
+    double sum = 0;
+    for (size_t i = a; i < b; i++) {
+        sum += double(r.pcm[i]) * r.pcm[i];
+    }
+    return b > a ? std::sqrt(sum / (b - a)) / 32768.0 : 0;
+}
+
+} // namespace
+
+TEST(AudioMusic, TitleAndSixBoardTunesInTwoFormatsAtLeast) {
+    std::set<std::string> formats;
+    for (int n = 0; n <= 6; n++) {
+        std::string name = std::to_string(n);
+        int found = 0;
+        for (const char *ext : EXTENSIONS) {
+            if (test_file_exists(audio_game_dir() + "/music/" + name + ext)) {
+                found++;
+                formats.insert(ext);
+            }
+        }
+        // One file per name, so no module hides behind another of the same name.
+        EXPECT_EQ(found, 1) << "music/" << name;
+    }
+    EXPECT_GE(formats.size(), 2u);
+}
+
+class AudioMusicModule : public ::testing::TestWithParam<int> {};
+
+TEST_P(AudioMusicModule, RendersAudiblyUnclippedAndLoopsAfterAMinute) {
+    std::string path = module_file(std::to_string(GetParam()));
+    ASSERT_NE(path, "");
+    ModuleRender r;
+    ASSERT_TRUE(render_module(path, 6.0, 200.0, r)) << "DUMB cannot load " << path;
+
+    // The mix stays below full scale before any clipping, with a decibel to spare.
+    EXPECT_LT(r.peak, 0.891) << "peak " << 20 * std::log10(r.peak) << " dBFS";
+    EXPECT_GT(r.rms, 0.03) << "overall level " << 20 * std::log10(r.rms) << " dBFS";
+
+    // It plays all its orders, at least a minute, then goes back past its intro.
+    ASSERT_GT(r.loop_seconds, 0) << "never went back to an earlier order";
+    EXPECT_GE(r.loop_seconds, 60.0);
+    EXPECT_GE(r.loop_to_order, 1);
+    DUH *duh = load_module_file(path);
+    ASSERT_NE(duh, nullptr);
+    EXPECT_EQ(r.last_order, dumb_it_sd_get_n_orders(duh_get_it_sigdata(duh)) - 1);
+    unload_duh(duh);
+
+    // And it goes on playing after the loop: the render reached loop + 6 s, audibly.
+    EXPECT_GE(r.pcm.size() / 2, size_t((r.loop_seconds + 5.9) * r.rate));
+    EXPECT_GT(window_rms(r, r.loop_seconds, 6.0), 0.02);
+}
+
+TEST_P(AudioMusicModule, TheLoopSoundsLikeItsStart) {
+    // After the loop the song must play what it played when it first reached that order.
+    std::string path = module_file(std::to_string(GetParam()));
+    ASSERT_NE(path, "");
+    ModuleRender r;
+    ASSERT_TRUE(render_module(path, 4.0, 200.0, r));
+    ASSERT_GT(r.loop_to_order, 0);
+    // Where the song first reached the loop order: a render stopped there.
+    DUH *duh = load_module_file(path);
+    ASSERT_NE(duh, nullptr);
+    DUH_SIGRENDERER *sr = duh_start_sigrenderer(duh, 0, 2, 0);
+    DUMB_IT_SIGRENDERER *itsr = duh_get_it_sigrenderer(sr);
+    sample_t **buf = allocate_sample_buffer(2, 64);
+    long first_reach = 0;
+    while (dumb_it_sr_get_current_order(itsr) < r.loop_to_order && first_reach < 120L * r.rate) {
+        dumb_silence(buf[0], 128);
+        first_reach += duh_sigrenderer_generate_samples(sr, 1.0f, 65536.0f / r.rate, 64, buf);
+    }
+    destroy_sample_buffer(buf);
+    duh_end_sigrenderer(sr);
+    unload_duh(duh);
+    double first_s = double(first_reach) / r.rate;
+    // Compare the loudness of the two stretches in quarter seconds; a wrong jump would put the
+    // intro or another section there instead.
+    int close = 0, windows = 12;
+    for (int w = 1; w <= windows; w++) {
+        double a = window_rms(r, first_s + 0.25 * w, 0.25),
+               b = window_rms(r, r.loop_seconds + 0.25 * w, 0.25);
+        if (std::fabs(a - b) <= 0.15 * std::max(a, b) + 0.002) {
+            close++;
+        }
+    }
+    EXPECT_GE(close, windows - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, AudioMusicModule, ::testing::Range(0, 7));
