@@ -518,6 +518,41 @@ Mask text_line(const char *font_path, float pixel_size, const std::string &text,
     return m;
 }
 
+int mask_bounds(const Mask &m, int &x0, int &y0, int &x1, int &y1) {
+    x0 = m.w;
+    y0 = m.h;
+    x1 = -1;
+    y1 = -1;
+    for (int y = 0; y < m.h; y++) {
+        for (int x = 0; x < m.w; x++) {
+            if (m.v[static_cast<size_t>(y) * m.w + x] > 0.02f) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    return x1 >= 0;
+}
+
+void canvas_text(Canvas &c, const char *font_path, float pixel_size, const std::string &text, float cx,
+                 float cy, const Paint &fill, const Rgba &outline, float outline_w, float letter_spacing) {
+    int baseline = 0;
+    int pad = static_cast<int>(std::ceil(outline_w)) + 2;
+    Mask m = text_line(font_path, pixel_size, text, baseline, pad, letter_spacing);
+    int x0, y0, x1, y1;
+    if (!mask_bounds(m, x0, y0, x1, y1)) {
+        return;
+    }
+    int ox = static_cast<int>(std::lround(cx - (x0 + x1 + 1) * 0.5f));
+    int oy = static_cast<int>(std::lround(cy - (y0 + y1 + 1) * 0.5f));
+    if (outline_w > 0) {
+        canvas_fill_mask(c, mask_dilate(m, outline_w), ox, oy, paint_solid(outline));
+    }
+    canvas_fill_mask(c, m, ox, oy, fill);
+}
+
 // ---------------------------------------------------------------- output
 
 static inline int to_byte(float v) {

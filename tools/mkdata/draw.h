@@ -101,6 +101,13 @@ Mask text_line(const char *font_path, float pixel_size, const std::string &text,
                float letter_spacing = 0.0f);
 float text_width(const char *font_path, float pixel_size, const std::string &text,
                  float letter_spacing = 0.0f);
+// The bounding box of a mask's covered pixels; 0 when the mask is empty.
+int mask_bounds(const Mask &m, int &x0, int &y0, int &x1, int &y1);
+// Draws a line of text with the middle of its ink at (cx, cy): first an outline of width
+// outline_w (none when 0), then the letters filled with paint.
+void canvas_text(Canvas &c, const char *font_path, float pixel_size, const std::string &text, float cx,
+                 float cy, const Paint &fill, const Rgba &outline, float outline_w,
+                 float letter_spacing = 0.0f);
 
 // Turning a canvas into a 32-bit picture (layout 0x00RRGGBB, created with create_bitmap_ex).
 // A sprite: pixels covered less than cut are magenta (transparent); partly covered edge pixels
