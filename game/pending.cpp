@@ -5,7 +5,6 @@
 #include "frame/timer.h"
 
 void run_mode_selector() {}
-void saf_reset_state() {}
 void load_intro_logo() {}
 void show_intro_logo() {
     timer_reset();

@@ -4,8 +4,6 @@
 
 // Screen-mode selector: runs the selector; it may change cfg_screen_size and cfg_window.
 void run_mode_selector();
-// SAF working state reset before a display opens.
-void saf_reset_state();
 // Intro logo: loads its picture; shows it (its last action resets the stopwatch).
 void load_intro_logo();
 void show_intro_logo();

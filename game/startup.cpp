@@ -16,6 +16,7 @@
 #include "game/main_cycle.h"
 #include "game/pending.h"
 #include "platform/platform.h"
+#include "saf/saf.h"
 
 namespace {
 struct LayoutRow {
@@ -69,6 +70,8 @@ void game_init() {
     build_option_table();
     options_read();
     set_option_value(OPT_LOGIC_RATE, LOGIC_RATE_HIGHEST);
+    display_saf_flag_hook = saf_set_double_resolution;
+    display_saf_buffer_hook = create_saf_buffer;
     open_display();
     load_intro_logo();
     start_sound_system();

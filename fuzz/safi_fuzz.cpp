@@ -1,0 +1,71 @@
+// Fuzz target of the .safi reader: any bytes are read, and what is read is drawn.
+#include <allegro.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "frame/resources.h"
+#include "saf/saf.h"
+
+namespace {
+void init_once() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    _rgb_r_shift_32 = 16;
+    _rgb_g_shift_32 = 8;
+    _rgb_b_shift_32 = 0;
+    set_color_depth(32);
+    BITMAP *like = create_bitmap_ex(32, 1280, 960);
+    create_saf_buffer(like);
+    destroy_bitmap(like);
+    done = true;
+}
+
+void release_outputs() {
+    if (last_area_map) {
+        rm_destroy(last_area_map);
+    }
+    if (last_ckeys) {
+        free_ckeys(last_ckeys);
+    }
+    last_area_map = nullptr;
+    last_ckeys = nullptr;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    init_once();
+    // A new list at double resolution, as boards load.
+    saf_double_resolution = 1;
+    last_area_map = nullptr;
+    last_ckeys = nullptr;
+    if (load_safi_memory(data, size, "fuzz", 7, 1) && last_area_map && last_ckeys) {
+        BITMAP *map = last_area_map;
+        // Drawing is the first thing every caller does; small maps keep the runs fast.
+        if (map->w * map->h <= 320 * 240) {
+            BITMAP *dest = create_bitmap_ex(32, map->w + 8, map->h + 8);
+            clear_bitmap(dest);
+            draw_saf(map, dest, last_ckeys, 3, -2, size & 1);
+            antialias_saf(map, dest, -3, 2);
+            destroy_bitmap(dest);
+        }
+    }
+    release_outputs();
+    // Merged into a list of its own, as the editor does.
+    CKeyList *own = create_ckeys(4);
+    for (int i = 0; i < 3; i++) {
+        add_ckey(own, 0, 0, 0x406080);
+    }
+    last_ckeys = own;
+    saf_double_resolution = 0;
+    load_safi_memory(data, size, "fuzz", 1, 0);
+    if (last_ckeys != own) {
+        free_ckeys(own);
+    }
+    release_outputs();
+    return 0;
+}

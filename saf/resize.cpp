@@ -1,0 +1,107 @@
+// resize_bitmap: 32-bit pictures halved by 2 x 2 averages, copied, or scaled bilinearly.
+#include <allegro.h>
+
+#include "saf/saf_local.h"
+
+namespace {
+// Column sources of the bilinear path, the same for every row; grown once, then reused.
+struct ColumnSource {
+    int x0, x1;
+    double fx;
+};
+std::vector<ColumnSource> columns;
+} // namespace
+
+void resize_bitmap(BITMAP *src, BITMAP *dst, int new_w, int new_h) {
+    if (!src || !dst || new_w <= 0 || new_h <= 0) {
+        return;
+    }
+    const int w = src->w;
+    const int h = src->h;
+    // Only what lands inside dst is written.
+    const int out_w = new_w < dst->w ? new_w : dst->w;
+    const int out_h = new_h < dst->h ? new_h : dst->h;
+    if (new_w == w / 2 && new_h == h / 2) {
+        for (int y = 0; y < out_h; y++) {
+            const uint32_t *s0 = pixel_row(src, 2 * y);
+            const uint32_t *s1 = pixel_row(src, 2 * y + 1);
+            uint32_t *out = pixel_row(dst, y);
+            for (int x = 0; x < out_w; x++) {
+                uint32_t p0 = s0[2 * x], p1 = s0[2 * x + 1], p2 = s1[2 * x], p3 = s1[2 * x + 1];
+                uint32_t r =
+                    (((p0 >> 16) & 0xFF) + ((p1 >> 16) & 0xFF) + ((p2 >> 16) & 0xFF) + ((p3 >> 16) & 0xFF)) >>
+                    2;
+                uint32_t g =
+                    (((p0 >> 8) & 0xFF) + ((p1 >> 8) & 0xFF) + ((p2 >> 8) & 0xFF) + ((p3 >> 8) & 0xFF)) >> 2;
+                uint32_t b = ((p0 & 0xFF) + (p1 & 0xFF) + (p2 & 0xFF) + (p3 & 0xFF)) >> 2;
+                out[x] = r << 16 | g << 8 | b;
+            }
+        }
+        return;
+    }
+    if (new_w == w && new_h == h) {
+        for (int y = 0; y < out_h; y++) {
+            const uint32_t *s = pixel_row(src, y);
+            uint32_t *out = pixel_row(dst, y);
+            for (int x = 0; x < out_w; x++) {
+                out[x] = s[x];
+            }
+        }
+        return;
+    }
+    // Corners aligned; a one-pixel-wide or -high result takes the first column or row.
+    const double sx_step = new_w > 1 ? double(w - 1) / (new_w - 1) : 0.0;
+    const double sy_step = new_h > 1 ? double(h - 1) / (new_h - 1) : 0.0;
+    if (columns.size() < size_t(out_w)) {
+        columns.resize(size_t(out_w));
+    }
+    double sx = 0;
+    for (int i = 0; i < out_w; i++, sx += sx_step) {
+        int x0 = int(sx);
+        if (x0 > w - 1) {
+            x0 = w - 1;
+        }
+        int x1 = x0 + 1 > w - 1 ? w - 1 : x0 + 1;
+        columns[size_t(i)] = ColumnSource{x0, x1, sx - x0};
+    }
+    double sy = 0;
+    for (int j = 0; j < out_h; j++, sy += sy_step) {
+        int y0 = int(sy);
+        if (y0 > h - 1) {
+            y0 = h - 1;
+        }
+        int y1 = y0 + 1 > h - 1 ? h - 1 : y0 + 1;
+        const double fy = sy - y0;
+        const double gy = 1 - fy;
+        const uint32_t *row0 = pixel_row(src, y0);
+        const uint32_t *row1 = pixel_row(src, y1);
+        uint32_t *out = pixel_row(dst, j);
+        for (int i = 0; i < out_w; i++) {
+            const ColumnSource &c = columns[size_t(i)];
+            uint32_t p00 = row0[c.x0], p10 = row0[c.x1], p01 = row1[c.x0], p11 = row1[c.x1];
+            if (p00 == p10 && p01 == p11) {
+                if (p00 == p01) {
+                    out[i] = p01 & 0xFFFFFF;
+                    continue;
+                }
+                uint32_t v = 0;
+                for (int shift = 16; shift >= 0; shift -= 8) {
+                    int ch = int(((p01 >> shift) & 0xFF) * fy + ((p00 >> shift) & 0xFF) * gy);
+                    v |= uint32_t(ch) << shift;
+                }
+                out[i] = v;
+                continue;
+            }
+            const double fx = c.fx;
+            const double gx = 1 - fx;
+            uint32_t v = 0;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                double c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
+                double c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
+                int ch = int((c11 * fx + c01 * gx) * fy + (c10 * fx + c00 * gx) * gy);
+                v |= uint32_t(ch) << shift;
+            }
+            out[i] = v;
+        }
+    }
+}
