@@ -12,7 +12,7 @@ const int BAR = 16;
 const int STEP = 2;       // a melody step is an eighth note
 const int ECHO_DELAY = 3; // rows
 const double XM_MASTER = 0.65;
-const double MOD_MASTER = 0.75;
+const double MOD_MASTER = 0.7;
 
 const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
 const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -465,9 +465,11 @@ struct Composer {
                     }
                 }
                 if (s != '.') {
-                    int sv = s == 'x' ? v * 7 / 8 : v * 3 / 8;
+                    // A MOD's drums share one channel and its samples play louder there.
+                    int sv =
+                        s == 'x' ? std::min(64, xm ? v * 7 / 4 : v * 7 / 8) : (xm ? v * 2 / 3 : v * 3 / 8);
                     if (fill_roll) {
-                        sv = v * (4 + (i - 10)) / 10;
+                        sv = std::min(64, v * (xm ? 8 + (i - 10) : 4 + (i - 10)) / (xm ? 7 : 10));
                     }
                     put_drum(ch.snare, row, I_SNARE, sv);
                     if (!xm) {
@@ -476,13 +478,26 @@ struct Composer {
                 }
                 if (h != '.') {
                     int ins = h == 'O' ? I_OPEN_HAT : I_HAT;
-                    int hv = h == 'x' ? v * 1 / 2 : (h == 'O' ? v * 2 / 5 : v * 1 / 3);
+                    int hv = xm ? (h == 'x' ? v : (h == 'O' ? v * 4 / 5 : v * 2 / 3))
+                                : (h == 'x' ? v / 2 : (h == 'O' ? v * 2 / 5 : v / 3));
                     put_drum(ch.hat, row, ins, hv);
                 }
             }
         }
         if (xm && (sec.flags & CRASH)) {
             put_drum(ch.hat, row0, I_CRASH, v * 3 / 5);
+        }
+    }
+
+    // An effect on a given channel, in the first row from `row` on where that channel has none.
+    void put_channel_effect(int channel, int row, int effect, int param) {
+        for (int r = row; r < total_rows; r++) {
+            Cell &cell = lanes[channel][r];
+            if (cell.effect == 0 && cell.param == 0 && (xm || (cell.volume == 0 && cell.note != NOTE_OFF))) {
+                cell.effect = effect;
+                cell.param = param;
+                return;
+            }
         }
     }
 
@@ -569,6 +584,12 @@ SongFile compose_song(const SongSpec &spec) {
         // A MOD carries its tempo in the first row, and returns to the loop by a jump.
         c.put_effect(0, 0x0F, 6);
         c.put_effect(0, 0x0F, spec.bpm);
+        // The Amiga's hard left-right-right-left split, narrowed so the lead and bass sit nearer
+        // the middle.
+        static const int MOD_PAN[4] = {0x60, 0xA0, 0x98, 0x68};
+        for (int k = 0; k < 4; k++) {
+            c.put_channel_effect(k, 1, 0x08, MOD_PAN[k]);
+        }
         c.put_effect(c.total_rows - 1, 0x0B, spec.loop_from);
     }
     for (size_t o = 0; o < order.size(); o++) {

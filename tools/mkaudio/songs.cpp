@@ -59,7 +59,7 @@ const std::vector<SongSpec> &song_specs() {
              {"27 5 1 1", T0_D, BASS_WALK, DRUMS_HALF, PAD | ECHO | FILL},                // G
              {"1 5 6 4", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                          // H
          },
-         "ABCDEFGDEH", 1, 40, 44, 16, 18, 40},
+         "ABCDEFGDEH", 1, 50, 34, 16, 18, 40},
         {"1", "Crystal Run", ModuleFormat::MOD, 64, true, 132,
          LEAD_SQUARE, BASS_SAW, PAD_WARM, ARP_PLUCK, KIT_PUNCHY, 0, true,
          {
@@ -70,7 +70,7 @@ const std::vector<SongSpec> &song_specs() {
              {"6 7 1 5M", T1_C, BASS_EIGHTHS, DRUMS_DRIVE, ARP | FILL},     // E
              {"4 1 4 5M", T1_D, BASS_PULSE, DRUMS_HALF, ARP},               // F bridge
          },
-         "ABCBCDEFDE", 1, 40, 48, 0, 22, 48},
+         "ABCBCDEFDE", 1, 44, 40, 0, 24, 44},
         {"2", "Meadow Lines", ModuleFormat::XM, 65, false, 96,
          LEAD_FLUTE, BASS_ROUND, PAD_GLASS, ARP_MARIMBA, KIT_SOFT, 1, false,
          {
@@ -81,7 +81,7 @@ const std::vector<SongSpec> &song_specs() {
              {"27 5 1 4", T2_C, BASS_WALK, DRUMS_BASIC, PAD | ARP | ECHO | FILL},        // E
              {"4 5 3 6", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                         // F
          },
-         "ABCDEFDE", 1, 40, 44, 18, 22, 38},
+         "ABCDEFDE", 1, 50, 34, 18, 22, 38},
         {"3", "Night Circuit", ModuleFormat::XM, 71, true, 144,
          LEAD_SAW, BASS_SAW, PAD_WARM, ARP_PLUCK, KIT_PUNCHY, 0, true,
          {
@@ -93,7 +93,7 @@ const std::vector<SongSpec> &song_specs() {
              {"4 1 4 5M", T3_C, BASS_WHOLE, DRUMS_HALF, PAD | ECHO | LOW},               // F bridge
              {"1 7 6 5M", "", BASS_PULSE, DRUMS_HATS, ARP | FILL},                       // G
          },
-         "ABCDEFGBCDE", 1, 36, 42, 14, 18, 42},
+         "ABCDEFGBCDE", 1, 50, 32, 14, 18, 42},
         {"4", "Bouncing Bells", ModuleFormat::MOD, 67, false, 124,
          LEAD_CHIP, BASS_ROUND, PAD_GLASS, ARP_BELL, KIT_SOFT, 0, false,
          {
@@ -103,7 +103,7 @@ const std::vector<SongSpec> &song_specs() {
              {"4 5 3 6", T4_C, BASS_OCTAVES, DRUMS_FOUR, ARP},              // D
              {"2 5 1 1", T4_D, BASS_WALK, DRUMS_BASIC, ARP | FILL},         // E
          },
-         "ABCDEABCDE", 1, 40, 48, 0, 26, 46},
+         "ABCDEABCDE", 1, 44, 40, 0, 28, 44},
         {"5", "Lantern Drift", ModuleFormat::XM, 70, false, 108,
          LEAD_BELL, BASS_PLUCK, PAD_GLASS, ARP_PLUCK, KIT_SOFT, 0, false,
          {
@@ -115,7 +115,7 @@ const std::vector<SongSpec> &song_specs() {
              {"2 5 1 6", T5_B, BASS_SYNC, DRUMS_HALF, PAD | ARP | ECHO | FILL},          // F
              {"47 5 37 6", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                       // G
          },
-         "ABCDEFGDE", 1, 44, 44, 16, 16, 38},
+         "ABCDEFGDE", 1, 54, 34, 16, 18, 38},
         {"6", "Ember Stairs", ModuleFormat::MOD, 62, true, 138,
          LEAD_SAW, BASS_SAW, PAD_WARM, ARP_MARIMBA, KIT_PUNCHY, 0, true,
          {
@@ -125,7 +125,7 @@ const std::vector<SongSpec> &song_specs() {
              {"6 7 1 1", T6_B, BASS_OCTAVES, DRUMS_DRIVE, ARP},              // D
              {"6 3 4 5M", T6_C, BASS_ROOTFIFTH, DRUMS_HALF, ARP | FILL},     // E
          },
-         "ABCDEABCDE", 1, 40, 48, 0, 24, 48},
+         "ABCDEABCDE", 1, 44, 40, 0, 26, 44},
     };
     // clang-format on
     return songs;

@@ -169,7 +169,7 @@ static Signal make_fire() {
             // A flicker that repeats exactly twice per loop.
             double flicker = 0.75 + 0.25 * std::sin(TWO_PI * t / 1.0);
             if (pass == 1) {
-                s.s[i] = 0.5 * lp.low * flicker;
+                s.s[i] = 1.6 * lp.low * flicker;
             }
         }
     }
@@ -185,7 +185,7 @@ static Signal make_fire() {
         for (int i = 0; i < samples_for(decay * 8, RATE); i++) {
             double t = i / double(RATE);
             bp.run(burst.white(), centre, 1.5, RATE);
-            s.s[(start + i) % n] += amp * bp.band * exp_decay(t, decay) * 2.5;
+            s.s[(start + i) % n] += amp * bp.band * exp_decay(t, decay) * 1.5;
         }
     }
     remove_dc(s.s);
