@@ -25,7 +25,9 @@ static void add_partial(Signal &sig, double t0, double freq, double amp, double 
     int start = samples_for(t0, sig.rate);
     for (size_t i = start; i < sig.s.size(); i++) {
         double t = (i - start) / double(sig.rate);
-        sig.s[i] += amp * std::sin(TWO_PI * freq * t) * exp_decay(t, decay);
+        // A millisecond's rise, so that a partial entering mid-sound does not click.
+        double rise = std::fmin(1.0, t / 0.001);
+        sig.s[i] += amp * std::sin(TWO_PI * freq * t) * exp_decay(t, decay) * rise;
     }
 }
 
@@ -217,9 +219,10 @@ static Signal make_bat_sticky() {
     double phase = 0;
     for (size_t i = 0; i < s.s.size(); i++) {
         double t = i / double(RATE);
-        double f = 190.0 * (1.0 + 0.3 * std::sin(TWO_PI * 16.0 * t) * exp_decay(t, 0.12));
+        double f = 320.0 * (1.0 + 0.25 * std::sin(TWO_PI * 16.0 * t) * exp_decay(t, 0.12));
         phase += TWO_PI * f / RATE;
-        s.s[i] = (std::sin(phase) + 0.2 * std::sin(2 * phase)) * exp_decay(t, 0.09);
+        s.s[i] =
+            (std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase)) * exp_decay(t, 0.09);
     }
     add_tick(s, 0, 700, 0.6, 0.006, 91);
     return finish(s, -3.0, 0.002, 0.05);
@@ -299,7 +302,7 @@ static Signal make_star() {
     const double scale[] = {2093.0, 2349.3, 2637.0, 3136.0, 3520.0, 4186.0, 4698.6, 5274.0};
     for (int k = 0; k < 14; k++) {
         double t0 = 0.5 * k / 14.0 + rng.range(0, 0.02);
-        double f = scale[rng.next() % 8];
+        double f = scale[(rng.next() >> 16) % 8];
         add_partial(s, t0, f, rng.range(0.4, 1.0) * (1.0 - k / 20.0), rng.range(0.05, 0.11));
     }
     return finish(s, -4.0, 0.001, 0.1);
