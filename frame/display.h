@@ -27,11 +27,41 @@ extern int32_t display_windowed; // 1 when the open mode is a window
 int display_open(int size, int windowed);
 int size_class();
 
+// Height of each status bar above and below the playfield: W / 40, the top wall's position.
+int display_bar_height();
+
 // The SAF working state lives above this folder; start-up sets these so that display_open can
 // set the double-resolution flag (step 2) and create the SAF buffer like screen_image (step 7).
 extern void (*display_saf_flag_hook)();
 extern void (*display_saf_buffer_hook)(BITMAP *like);
 
+// The shown bottom status bar picture and its height in rows, set by the status bar once it
+// exists; the switch-in redraw puts it back on the screen during play. While none is set the
+// redraw copies the whole of screen_image.
+extern BITMAP *display_status_picture;
+extern int32_t display_status_height;
+
+// The music player lives above this folder; the sound system sets these when it starts, so that
+// switching away pauses the music and the waiting loops of this folder can keep it fed.
+extern void (*display_music_pause_hook)();
+extern void (*display_music_resume_hook)();
+extern void (*display_music_feed_hook)();
+// Feeds the music player, when there is one.
+void display_feed_music();
+
+// Before shutdown releases the images: unhooks the switch and close callbacks, which the
+// library may still call while it takes the display down, and forgets the three images.
+void display_release();
+
 void on_switch_in();
 void on_switch_out();
 void on_close_button();
+
+// The screen's own 32-bit colour layout. Every picture of the game is 0x00RRGGBB; when a 32-bit
+// screen orders its channels otherwise, copies to it convert each pixel to these shifts.
+extern int32_t screen_layout_native; // 1 when the screen takes 0x00RRGGBB pixels as they are
+extern int32_t screen_r_shift, screen_g_shift, screen_b_shift;
+
+// Copies a w x h rectangle of a 32-bit memory picture to the screen (or any bitmap), converting
+// to the screen's colour layout where it differs; honours the destination's clipping.
+void display_blit(BITMAP *source, BITMAP *destination, int sx, int sy, int dx, int dy, int w, int h);

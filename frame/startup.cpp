@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "frame/config.h"
+#include "frame/display.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 
@@ -32,6 +33,7 @@ void set_startup_flags() {
 }
 
 void shutdown() {
+    display_release();
     rm_destroy_all();
     options_write();
     log_line("Goodbye. :)");

@@ -7,8 +7,6 @@ void run_mode_selector();
 // Intro logo: loads its picture; shows it (its last action resets the stopwatch).
 void load_intro_logo();
 void show_intro_logo();
-// Sound system start-up and the named sound effects.
-void start_sound_system();
 // The loading steps shown under the intro logo, in start-up order.
 void load_game_artwork();
 // Title screen: lets the player choose a pack or leave (sets quit_requested).

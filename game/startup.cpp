@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "audio/sound.h"
 #include "frame/config.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
@@ -44,15 +45,21 @@ static void open_display() {
     if (option_value(OPT_SCREEN_MODE_SCREEN) != SCREEN_MODE_NOT_AGAIN) {
         run_mode_selector();
     }
-    for (;;) {
-        saf_reset_state();
-        if (display_open(cfg_screen_size, cfg_window)) {
-            return;
-        }
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Can't set a True Colour (24/32 bit), screen mode.");
-        run_mode_selector();
+    saf_reset_state();
+    if (display_open(cfg_screen_size, cfg_window)) {
+        return;
     }
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("Can't set a True Colour (24/32 bit), screen mode.");
+    // The screen-mode selector takes over here once it exists; until then one more try in
+    // the smallest window, kept for the next start if it opens.
+    saf_reset_state();
+    if (display_open(1, 1)) {
+        cfg_screen_size = 1;
+        cfg_window = 1;
+        return;
+    }
+    log_fatal("No screen mode could be opened.");
 }
 
 void game_init() {
@@ -74,7 +81,8 @@ void game_init() {
     display_saf_buffer_hook = create_saf_buffer;
     open_display();
     load_intro_logo();
-    start_sound_system();
+    sound_init();
+    load_sounds();
 }
 
 void run_game() {
