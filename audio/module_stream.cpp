@@ -48,7 +48,8 @@ int module_stream_poll(ModuleStream *player) {
     if (!player || !player->renderer) {
         return 1;
     }
-    if (!player->stream) {
+    // Asking a stopped stream for a buffer sets its voice going again: a paused player waits.
+    if (!player->stream || player->paused) {
         return 0;
     }
     unsigned short *buffer = static_cast<unsigned short *>(get_audio_stream_buffer(player->stream));

@@ -1,5 +1,6 @@
 // Running the real game binary from a private copy of the game folder.
 #include "tests/support/game_run.h"
+#include "tests/support/test_support.h"
 
 #include <chrono>
 #include <csignal>
@@ -49,7 +50,17 @@ GameRun run_game_binary(const std::string &game_dir, const std::string &cwd, dou
     for (char **e = environ; *e; e++) {
         env_strings.push_back(*e);
     }
+    // The game installs its sound driver: unless a test gives its own HOME, the game gets one
+    // whose ALSA device is a file, so that no test ever plays to a real sound card.
+    bool has_home = false;
     for (const std::string &extra : env) {
+        has_home = has_home || extra.rfind("HOME=", 0) == 0;
+    }
+    std::vector<std::string> all_env = env;
+    if (!has_home) {
+        all_env.push_back("HOME=" + test_make_sound_home("game_home", nullptr));
+    }
+    for (const std::string &extra : all_env) {
         std::string name = extra.substr(0, extra.find('=') + 1);
         for (auto it = env_strings.begin(); it != env_strings.end();) {
             it = it->compare(0, name.size(), name) == 0 ? env_strings.erase(it) : it + 1;

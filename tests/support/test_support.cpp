@@ -44,3 +44,14 @@ bool test_file_exists(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+std::string test_make_sound_home(const char *tag, std::string *capture) {
+    std::string home = test_make_temp_dir(tag);
+    std::string out = home + "/capture.raw";
+    test_write_file(home + "/.asoundrc",
+                    "pcm.!default { type file slave.pcm \"null\" file \"" + out + "\" format \"raw\" }\n");
+    if (capture) {
+        *capture = out;
+    }
+    return home;
+}

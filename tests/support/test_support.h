@@ -12,3 +12,8 @@ std::string test_make_temp_dir(const char *tag);
 std::string test_read_file(const std::string &path);
 void test_write_file(const std::string &path, const std::string &content);
 bool test_file_exists(const std::string &path);
+
+// A private HOME whose .asoundrc sends ALSA's default device to a raw file instead of a sound
+// card: set HOME to the returned folder before the library's sound is installed, and what the
+// game plays lands in *capture (Allegro's ALSA output: unsigned 16-bit stereo).
+std::string test_make_sound_home(const char *tag, std::string *capture);

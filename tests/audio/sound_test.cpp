@@ -1,0 +1,224 @@
+// Sound effects played through the real ALSA driver into a captured file.
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "frame/config.h"
+#include "frame/log.h"
+#include "frame/options.h"
+#include "frame/resources.h"
+#include "tests/audio/audio_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::string data_dir;
+Capture capture;
+
+// The sound is installed once per process, with HOME pointing at the capture device before
+// the library reads the ALSA configuration.
+class SoundEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        std::string home = test_make_sound_home("sound_home", &capture.path);
+        setenv("HOME", home.c_str(), 1);
+        data_dir = test_make_temp_dir("sound_data");
+        ASSERT_EQ(chdir(data_dir.c_str()), 0);
+        mkdir((data_dir + "/sounds").c_str(), 0755);
+        test_write_file(data_dir + "/config.ini", "[SOUND]\nPRIORITY = 77\n");
+        // Every named sound as a short .wav, except rain, which exists only as an .ogg.
+        for (const NamedSound &s : named_sounds) {
+            std::string stem = s.stem;
+            if (stem == "rain") {
+                test_write_file(data_dir + "/sounds/rain.ogg", fixtures::ogg(22050, 1, 11025, 0.5f));
+            } else {
+                test_write_file(data_dir + "/sounds/" + stem + ".wav", fixtures::wav(22050, 1, 4410, 8000));
+            }
+        }
+        // A long, loud one for the volume measurements.
+        test_write_file(data_dir + "/long.wav", fixtures::wav(22050, 1, 22050, 16000));
+        ASSERT_EQ(allegro_init(), 0) << "needs an X display (run under xvfb-run)";
+        install_timer();
+        log_open((data_dir + "/log.txt").c_str());
+        build_option_table();
+        options_read();
+        sound_init();
+        ASSERT_EQ(sound_available, 1) << "the ALSA file device did not open";
+        load_sounds();
+    }
+};
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new SoundEnvironment);
+
+int long_sound() {
+    return load_sound("long", 0);
+}
+
+// Quiet before a measurement: nothing left playing, and a fresh stretch of capture.
+void silence_then_listen() {
+    stop_all_sounds();
+    listen_for(150);
+    capture.start();
+}
+
+std::string log_text_now() {
+    fflush(log_file);
+    return test_read_file(data_dir + "/log.txt");
+}
+
+TEST(Sound, NamedSoundsLoadInOrderAndTheRainFromItsOgg) {
+    for (int i = 0; i < NUM_NAMED_SOUNDS; i++) {
+        EXPECT_EQ(*named_sounds[i].number, i) << named_sounds[i].stem;
+    }
+    SAMPLE *rain = sound_table[sound_rain].sample;
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->bits, 16);
+    EXPECT_EQ(rain->stereo, 0);
+    EXPECT_EQ(rain->freq, 22050);
+    EXPECT_NEAR(int(rain->len), 11025, 64);
+    EXPECT_EQ(sound_table[sound_rain].priority, 255);
+    EXPECT_EQ(std::string(sound_table[sound_rain].name), "sounds/rain");
+}
+
+TEST(Sound, LoadingTheSameNameAgainLoadsNothing) {
+    int count = sample_count;
+    int resources = rm_count();
+    EXPECT_EQ(load_sound("sounds/brick_hit", 0), sound_brick_hit);
+    EXPECT_EQ(sample_count, count);
+    EXPECT_EQ(rm_count(), resources);
+    EXPECT_EQ(load_sound("sounds/not_there", 0), -1);
+    EXPECT_EQ(sample_count, count);
+}
+
+TEST(Sound, PriorityComesFromTheConfigurationOnlyWhenAskedFor) {
+    int n = load_sound("long", 1);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(sound_table[n].priority, 77);
+    EXPECT_EQ(sound_table[n].sample->priority, 77);
+}
+
+TEST(Sound, TableIsFullAt256) {
+    int saved = sample_count;
+    sample_count = MAX_SOUNDS;
+    EXPECT_EQ(load_sound("sounds/a_new_one", 0), -1);
+    sample_count = saved;
+}
+
+TEST(Sound, PlayedEffectIsHeardAndTheOggOneToo) {
+    for (int number : {sound_brick_hit, sound_rain}) {
+        silence_then_listen();
+        EXPECT_GE(play_sound(number, 255, 127, 1000, 0), 0);
+        listen_for(300);
+        EXPECT_GT(capture.peak(), 1000) << "sound " << number;
+    }
+}
+
+// The option scales the caller's volume: 255 at NORMAL plays at 153, and what is heard follows.
+TEST(Sound, EffectsVolumeScalesAndOffPlaysNothing) {
+    int n = long_sound();
+    struct Case {
+        int option, volume, expected; // expected library volume, -1 refused
+    };
+    const Case cases[] = {{0, 255, 255}, {2, 255, 153}, {2, 1, -1}, {4, 255, 51}, {5, 255, -1}};
+    int loud_peak = 0;
+    for (const Case &c : cases) {
+        set_option_value(OPT_SOUND_VOLUME, c.option);
+        silence_then_listen();
+        int voice = play_sound(n, c.volume, 127, 1000, 0);
+        if (c.expected < 0) {
+            EXPECT_EQ(voice, -1) << c.option << " " << c.volume;
+        } else {
+            ASSERT_GE(voice, 0);
+            EXPECT_EQ(voice_get_volume(voice), c.expected);
+        }
+        listen_for(250);
+        int peak = capture.peak();
+        if (c.option == 0) {
+            loud_peak = peak;
+            EXPECT_GT(peak, 2000);
+        } else if (c.expected < 0) {
+            EXPECT_EQ(peak, 0) << c.option << " " << c.volume;
+        } else {
+            EXPECT_NEAR(double(peak) / loud_peak, c.expected / 255.0, 0.06) << c.option;
+        }
+    }
+    set_option_value(OPT_SOUND_VOLUME, 0);
+}
+
+TEST(Sound, PlayingASoundAgainRestartsItInsteadOfLayering) {
+    int n = long_sound();
+    silence_then_listen();
+    play_sound(n, 255, 127, 1000, 0);
+    listen_for(200);
+    int single = capture.peak();
+    silence_then_listen();
+    play_sound(n, 255, 127, 1000, 0);
+    play_sound(n, 255, 127, 1000, 0);
+    int instances = 0;
+    for (int v = 0; v < 256; v++) {
+        instances += voice_check(v) == sound_table[n].sample;
+    }
+    EXPECT_EQ(instances, 1);
+    listen_for(200);
+    EXPECT_NEAR(capture.peak(), single, single / 10);
+    EXPECT_EQ(sound_table[n].restart, 10);
+}
+
+TEST(Sound, IllegalPanIsLoggedAndStillPlays) {
+    int n = long_sound();
+    silence_then_listen();
+    EXPECT_GE(play_sound(n, 255, 300, 1000, 0), 0);
+    listen_for(200);
+    EXPECT_GT(capture.peak(), 1000);
+    std::string log = log_text_now();
+    EXPECT_NE(log.find("Illegal pan used: 300\n--controlled exit due to error--\n"), std::string::npos)
+        << log;
+    EXPECT_GE(play_sound(n, 256, 127, 1000, 0), 0);
+    EXPECT_NE(log_text_now().find("Illegal volume used: 256\n"), std::string::npos);
+}
+
+TEST(Sound, RefusedRequestsForUnloadedNumbers) {
+    for (int n : {-1, sample_count, 255, 100000}) {
+        EXPECT_EQ(play_sound(n, 255, 127, 1000, 0), -1);
+        EXPECT_EQ(stop_sound(n), -1);
+        adjust_sound(n, 255, 127, 1000, 0);
+    }
+}
+
+// A looping effect is silenced by adjust_sound and ended by stop_sound; the two master volume
+// values 3 and 5 turn those off.
+TEST(Sound, LoopsAreAdjustedAndStoppedUnlessTheMasterVolumeSaysNo) {
+    int n = sound_fire;
+    silence_then_listen();
+    int voice = play_sound(n, 127, 127, 1000, 1);
+    ASSERT_GE(voice, 0);
+    adjust_sound(n, 0, 127, 1000, 1);
+    EXPECT_EQ(voice_get_volume(voice), 0);
+    adjust_sound(n, 200, 127, 1000, 1);
+    EXPECT_EQ(voice_get_volume(voice), 200);
+
+    master_volume = 3;
+    adjust_sound(n, 10, 127, 1000, 1);
+    EXPECT_EQ(voice_get_volume(voice), 200);
+    master_volume = 5;
+    EXPECT_EQ(stop_sound(n), -1);
+    EXPECT_EQ(voice_check(voice), sound_table[n].sample);
+    master_volume = 255;
+    EXPECT_EQ(stop_sound(n), 1);
+    EXPECT_EQ(voice_check(voice), nullptr);
+    silence_then_listen();
+    listen_for(200);
+    EXPECT_EQ(capture.peak(), 0);
+}
+
+TEST(Sound, StartingMusicStopsEveryEffect) {
+    int n = long_sound();
+    int voice = play_sound(n, 255, 127, 1000, 1);
+    ASSERT_GE(voice, 0);
+    EXPECT_EQ(start_music("none_of_these"), 0);
+    EXPECT_EQ(voice_check(voice), nullptr);
+}
+
+} // namespace
