@@ -25,6 +25,7 @@ int32_t display_status_height = 0;
 void (*display_music_pause_hook)() = nullptr;
 void (*display_music_resume_hook)() = nullptr;
 void (*display_music_feed_hook)() = nullptr;
+int (*display_mode_filter)(int driver, int depth) = nullptr;
 int32_t screen_layout_native = 1;
 int32_t screen_r_shift = 16;
 int32_t screen_g_shift = 8;
@@ -41,6 +42,9 @@ const Mode modes[] = {{640, 480}, {640, 480}, {800, 600}, {1024, 768}, {1280, 96
 int try_depths(int driver, int w, int h) {
     const int depths[] = {32, 24};
     for (int depth : depths) {
+        if (display_mode_filter && !display_mode_filter(driver, depth)) {
+            continue;
+        }
         set_color_depth(depth);
         if (set_gfx_mode(driver, w, h, 0, 0) == 0) {
             return depth;
@@ -49,11 +53,21 @@ int try_depths(int driver, int w, int h) {
     return 0;
 }
 
-// Asking for a switch mode drops the registered callbacks, so both are registered again.
+// The library keeps up to eight callbacks per direction and takes the same one twice.
+void remove_switch_callbacks() {
+    for (int i = 0; i < 8; i++) {
+        remove_display_switch_callback(on_switch_in);
+        remove_display_switch_callback(on_switch_out);
+    }
+}
+
+// Asking for a switch mode drops the registered callbacks, so both are registered again; where
+// the request is refused the old ones stay, and are taken off first so none is called twice.
 void register_switch_modes() {
     if (set_display_switch_mode(SWITCH_PAUSE) == 0) {
         set_display_switch_mode(SWITCH_AMNESIA);
     }
+    remove_switch_callbacks();
     set_display_switch_callback(SWITCH_IN, on_switch_in);
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
 }
@@ -92,6 +106,9 @@ int display_open(int size, int windowed) {
     if (display_saf_flag_hook) {
         display_saf_flag_hook();
     }
+    // Our own change of mode moves the input focus; that is no switch away by the player, and
+    // the callbacks are registered again once the new mode is open.
+    remove_switch_callbacks();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     set_window_title("Pellavine");
     int depth = 0;
@@ -238,8 +255,7 @@ void display_blit(BITMAP *source, BITMAP *destination, int sx, int sy, int dx, i
 }
 
 void display_release() {
-    remove_display_switch_callback(on_switch_in);
-    remove_display_switch_callback(on_switch_out);
+    remove_switch_callbacks();
     set_close_button_callback(nullptr);
     screen_image = nullptr;
     background_bitmap = nullptr;

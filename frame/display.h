@@ -30,6 +30,11 @@ int size_class();
 // Height of each status bar above and below the playfield: W / 40, the top wall's position.
 int display_bar_height();
 
+// Asked before every attempt at a mode with the driver and depth; 0 refuses the attempt as if
+// the system could not set it. None in the game (tests stand in for machines without a
+// windowed or a 32-bit mode).
+extern int (*display_mode_filter)(int driver, int depth);
+
 // The SAF working state lives above this folder; start-up sets these so that display_open can
 // set the double-resolution flag (step 2) and create the SAF buffer like screen_image (step 7).
 extern void (*display_saf_flag_hook)();
