@@ -171,6 +171,89 @@ static SAMPLE *decode_ogg(FILE *file, const char *path) {
     return sample;
 }
 
+static uint32_t le32(const unsigned char *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+static unsigned le16(const unsigned char *p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+// Our own .wav reader, in place of the library's, which believes the sizes in the file (a
+// damaged data length has it allocate gigabytes) and goes on reading chunks after the data.
+// Takes mono or stereo 8- or 16-bit PCM: the format chunk, then the first data chunk, which
+// must hold at least one frame and lie inside the file. Returns the sample, or none with
+// *damaged 1 when the file exists but is not such a file.
+static SAMPLE *read_wav(const char *path, int *damaged) {
+    *damaged = 0;
+    FILE *f = platform_fopen(path, "rb");
+    if (!f) {
+        return nullptr;
+    }
+    *damaged = 1;
+    SAMPLE *sample = nullptr;
+    long file_size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    unsigned char head[12];
+    rewind(f);
+    if (file_size >= 12 && fread(head, 1, 12, f) == 12 && memcmp(head, "RIFF", 4) == 0 &&
+        memcmp(head + 8, "WAVE", 4) == 0) {
+        long at = 12;
+        unsigned channels = 0, bits = 0;
+        uint32_t rate = 0;
+        unsigned char chunk[8];
+        while (at + 8 <= file_size && fread(chunk, 1, 8, f) == 8) {
+            at += 8;
+            uint32_t length = le32(chunk + 4);
+            if (length > uint32_t(file_size - at)) {
+                break;
+            }
+            if (memcmp(chunk, "fmt ", 4) == 0) {
+                unsigned char fmt[16];
+                if (length < 16 || fread(fmt, 1, 16, f) != 16) {
+                    break;
+                }
+                unsigned tag = le16(fmt);
+                channels = le16(fmt + 2);
+                rate = le32(fmt + 4);
+                bits = le16(fmt + 14);
+                if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1 ||
+                    rate > uint32_t(MAX_SAMPLE_RATE)) {
+                    break;
+                }
+            } else if (memcmp(chunk, "data", 4) == 0) {
+                uint32_t frame_bytes = channels * bits / 8;
+                if (!frame_bytes || length < frame_bytes) {
+                    break;
+                }
+                uint32_t frames = length / frame_bytes;
+                sample = create_sample(int(bits), channels == 2, int(rate), int(frames));
+                if (sample &&
+                    fread(sample->data, 1, size_t(frames) * frame_bytes, f) == size_t(frames) * frame_bytes) {
+                    // The file's 16-bit data is signed, the library's unsigned; 8-bit is
+                    // unsigned in both.
+                    if (bits == 16) {
+                        uint16_t *p = static_cast<uint16_t *>(sample->data);
+                        for (uint32_t i = 0; i < frames * channels; i++) {
+                            p[i] = uint16_t(le16(reinterpret_cast<unsigned char *>(p + i)) ^ 0x8000);
+                        }
+                    }
+                    *damaged = 0;
+                } else if (sample) {
+                    destroy_sample(sample);
+                    sample = nullptr;
+                }
+                break;
+            }
+            // Chunks are padded to an even length.
+            at += long(length) + long(length & 1);
+            if (fseek(f, at, SEEK_SET) != 0) {
+                break;
+            }
+        }
+    }
+    fclose(f);
+    return sample;
+}
+
 int load_sound(const char *name, int config_priority) {
     if (sample_count >= MAX_SOUNDS) {
         return -1;
@@ -186,7 +269,13 @@ int load_sound(const char *name, int config_priority) {
     }
     char path[SOUND_NAME_MAX + 8];
     snprintf(path, sizeof(path), "%s.wav", name);
-    SAMPLE *sample = rm_load_sample(path);
+    int damaged = 0;
+    SAMPLE *sample = read_wav(path, &damaged);
+    if (sample) {
+        rm_add_sample(sample);
+    } else if (damaged) {
+        log_line("Can't load sound: %s", path);
+    }
     if (!sample) {
         snprintf(path, sizeof(path), "%s.ogg", name);
         FILE *file = platform_fopen(path, "rb");

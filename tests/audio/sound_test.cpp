@@ -106,6 +106,68 @@ TEST(Sound, TableIsFullAt256) {
     sample_count = saved;
 }
 
+// Damaged files are refused with a log line; a damaged .wav gives way to the .ogg beside it.
+TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
+    std::string good = fixtures::wav(11025, 2, 300, 1000);
+    std::string huge = good;
+    fixtures::put32_at(huge, 40, 0x7FFFFFF0); // a data length far beyond the file
+    std::string odd_chunk = good.substr(0, 36) + std::string("LIST\x03\0\0\0abc\0", 12) + good.substr(36);
+    struct Case {
+        const char *name;
+        std::string wav, ogg;
+        int loads;            // 1 loads, 0 refused
+        const char *log_line; // expected in the log, or none
+    };
+    const Case cases[] = {
+        {"d_huge", huge, "", 0, "Can't load sound: d_huge.wav\n"},
+        {"d_trunc", good.substr(0, 50), "", 0, "Can't load sound: d_trunc.wav\n"},
+        {"d_notwav", "RIFF....AVI LIST", "", 0, "Can't load sound: d_notwav.wav\n"},
+        {"d_ogg", "", "OggS but nothing that decodes", 0, "Can't decode sound: d_ogg.ogg\n"},
+        {"d_both", huge, fixtures::ogg(11025, 2, 2000, 0.4f), 1, "Can't load sound: d_both.wav\n"},
+        {"d_padded", odd_chunk, "", 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        if (!c.wav.empty()) {
+            test_write_file(data_dir + "/" + c.name + ".wav", c.wav);
+        }
+        if (!c.ogg.empty()) {
+            test_write_file(data_dir + "/" + c.name + ".ogg", c.ogg);
+        }
+        int n = load_sound(c.name, 0);
+        EXPECT_EQ(n >= 0, c.loads == 1) << c.name;
+        if (c.log_line) {
+            EXPECT_NE(log_text_now().find(c.log_line), std::string::npos) << c.name;
+        }
+        if (n >= 0) {
+            EXPECT_EQ(sound_table[n].sample->stereo, 1) << c.name;
+            EXPECT_EQ(sound_table[n].sample->freq, 11025) << c.name;
+        }
+    }
+}
+
+// The file's signed 16-bit and unsigned 8-bit data both become the library's unsigned samples.
+TEST(Sound, WavDataReachesTheSampleUnchanged) {
+    test_write_file(data_dir + "/w16.wav", fixtures::wav(8000, 1, 10, 1000, 5));
+    std::string w8 = fixtures::wav(8000, 2, 4, 0);
+    w8[34] = 8;                    // bits per sample
+    fixtures::put32_at(w8, 40, 8); // 4 stereo frames of 8 bits
+    w8.replace(44, std::string::npos, std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8));
+    test_write_file(data_dir + "/w8.wav", w8);
+    int a = load_sound("w16", 0);
+    ASSERT_GE(a, 0);
+    const uint16_t *p = static_cast<const uint16_t *>(sound_table[a].sample->data);
+    EXPECT_EQ(sound_table[a].sample->len, 10u);
+    EXPECT_EQ(p[0], 0x8000 - 1000);
+    EXPECT_EQ(p[5], 0x8000 + 1000);
+    int b = load_sound("w8", 0);
+    ASSERT_GE(b, 0);
+    SAMPLE *s = sound_table[b].sample;
+    EXPECT_EQ(s->bits, 8);
+    EXPECT_EQ(s->stereo, 1);
+    EXPECT_EQ(s->len, 4u);
+    EXPECT_EQ(static_cast<const uint8_t *>(s->data)[7], 0x80);
+}
+
 TEST(Sound, PlayedEffectIsHeardAndTheOggOneToo) {
     for (int number : {sound_brick_hit, sound_rain}) {
         silence_then_listen();

@@ -1,0 +1,43 @@
+// Fuzz target: any bytes as a sound's .ogg file, loaded through load_sound as at start-up
+// (no .wav of that name, so the whole stream is decoded into a sample).
+#include <allegro.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "audio/sound.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    char dir[] = "/tmp/pv_sound_ogg_fuzz_XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) {
+        abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    FILE *f = fopen("input.ogg", "wb");
+    if (!f) {
+        return 0;
+    }
+    fwrite(data, 1, size, f);
+    fclose(f);
+    int n = load_sound("input", 0);
+    if (n >= 0) {
+        // A decoded sample must be one the library can play: mono or stereo 16-bit data.
+        SAMPLE *s = sound_table[n].sample;
+        if (!s || s->bits != 16 || s->len == 0 || s->freq <= 0) {
+            abort();
+        }
+        volatile unsigned sum = 0;
+        const uint16_t *p = static_cast<const uint16_t *>(s->data);
+        for (unsigned long i = 0; i < s->len * (s->stereo ? 2 : 1); i++) {
+            sum += p[i];
+        }
+    }
+    sound_unload_all();
+    return 0;
+}
