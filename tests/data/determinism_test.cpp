@@ -36,7 +36,7 @@ TEST(Determinism, TwoRunsWriteIdenticalTrees) {
     ASSERT_EQ(run_mkdata(b), 0);
     auto ta = read_tree(a);
     auto tb = read_tree(b);
-    EXPECT_GT(ta.size(), 50u);
+    EXPECT_GT(ta.size(), 100u);
     ASSERT_EQ(ta.size(), tb.size());
     for (auto &[name, bytes] : ta) {
         auto it = tb.find(name);
