@@ -1,0 +1,137 @@
+// The region canvas of the default artwork and its colour key styles.
+#include "tools/mkdata/saf_art.h"
+
+#include <allegro.h>
+#include <cstdio>
+
+#include "tools/mkdata/mkdata.h"
+
+ArtCanvas art_canvas(int w, int h, const SafKeyStyle &base) {
+    ArtCanvas canvas;
+    canvas.bmp = create_bitmap_ex(8, w, h);
+    clear_to_color(canvas.bmp, 0);
+    canvas.paints.push_back(base);
+    return canvas;
+}
+
+void art_free(ArtCanvas *canvas) {
+    if (canvas->bmp) {
+        destroy_bitmap(canvas->bmp);
+    }
+    canvas->bmp = nullptr;
+    canvas->paints.clear();
+}
+
+int art_paint(ArtCanvas *canvas, const SafKeyStyle &style) {
+    canvas->paints.push_back(style);
+    return int(canvas->paints.size()) - 1;
+}
+
+void art_rect(ArtCanvas *canvas, int x1, int y1, int x2, int y2, int index) {
+    rectfill(canvas->bmp, x1, y1, x2, y2, index);
+}
+
+void art_circle(ArtCanvas *canvas, int x, int y, int r, int index) {
+    circlefill(canvas->bmp, x, y, r, index);
+}
+
+void art_ellipse(ArtCanvas *canvas, int x, int y, int rx, int ry, int index) {
+    ellipsefill(canvas->bmp, x, y, rx, ry, index);
+}
+
+void art_polygon(ArtCanvas *canvas, const std::vector<int> &xy, int index) {
+    if (xy.size() < 6) {
+        return;
+    }
+    polygon(canvas->bmp, int(xy.size() / 2), const_cast<int *>(xy.data()), index);
+}
+
+void art_skyline(ArtCanvas *canvas, const std::vector<int> &tops, int index) {
+    int w = canvas->bmp->w, h = canvas->bmp->h;
+    for (int x = 0; x < w && x < int(tops.size()); x++) {
+        if (tops[size_t(x)] < h) {
+            vline(canvas->bmp, x, tops[size_t(x)] < 0 ? 0 : tops[size_t(x)], h - 1, index);
+        }
+    }
+}
+
+int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &relative) {
+    mkdata_make_dirs(out_dir, relative);
+    std::string error;
+    const std::vector<SafKeyStyle> &paints = canvas->paints;
+    auto style = [&paints](int, int, int index, SafKeyStyle *out) {
+        *out = index >= 0 && index < int(paints.size()) ? paints[size_t(index)] : paints[0];
+    };
+    if (!packc_save_region_picture(canvas->bmp, style, out_dir + "/" + relative, nullptr, &error)) {
+        fprintf(stderr, "mkdata: %s: %s\n", relative.c_str(), error.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t art_mix(uint32_t a, uint32_t b, int percent_b) {
+    uint32_t out = 0;
+    for (int s = 0; s <= 16; s += 8) {
+        int ca = int((a >> s) & 0xFF), cb = int((b >> s) & 0xFF);
+        out |= uint32_t(ca + (cb - ca) * percent_b / 100) << s;
+    }
+    return out;
+}
+
+SafKeyStyle art_flat(uint32_t c, int material) {
+    SafKeyStyle s;
+    s.colours[0] = c;
+    s.material = material;
+    return s;
+}
+
+SafKeyStyle art_vertical(uint32_t top, uint32_t middle, uint32_t bottom, int material) {
+    SafKeyStyle s;
+    s.grid_w = 1;
+    s.grid_h = 3;
+    s.colours[0] = top;
+    s.colours[1] = middle;
+    s.colours[2] = bottom;
+    s.material = material;
+    return s;
+}
+
+SafKeyStyle art_horizontal(uint32_t left, uint32_t middle, uint32_t right, int material) {
+    SafKeyStyle s;
+    s.grid_w = 3;
+    s.grid_h = 1;
+    s.colours[0] = left;
+    s.colours[1] = middle;
+    s.colours[2] = right;
+    s.material = material;
+    return s;
+}
+
+SafKeyStyle art_corners(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int material) {
+    SafKeyStyle s;
+    s.grid_w = 2;
+    s.grid_h = 2;
+    s.colours[0] = tl;
+    s.colours[1] = tr;
+    s.colours[2] = bl;
+    s.colours[3] = br;
+    s.material = material;
+    return s;
+}
+
+SafKeyStyle art_grid3(const uint32_t c[9], int material) {
+    SafKeyStyle s;
+    s.grid_w = 3;
+    s.grid_h = 3;
+    for (int i = 0; i < 9; i++) {
+        s.colours[i] = c[i];
+    }
+    s.material = material;
+    return s;
+}
+
+SafKeyStyle art_glow(uint32_t centre, uint32_t edge, int material) {
+    uint32_t mid = art_mix(edge, centre, 55);
+    const uint32_t c[9] = {edge, mid, edge, mid, centre, mid, edge, mid, edge};
+    return art_grid3(c, material);
+}
