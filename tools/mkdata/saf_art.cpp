@@ -55,8 +55,74 @@ void art_skyline(ArtCanvas *canvas, const std::vector<int> &tops, int index) {
     }
 }
 
+bool art_space_free(ArtCanvas *canvas, int x, int y, int r) {
+    BITMAP *b = canvas->bmp;
+    if (x - r < 0 || y - r < 0 || x + r >= b->w || y + r >= b->h) {
+        return false;
+    }
+    int v = b->line[y][x];
+    for (int yy = y - r; yy <= y + r; yy++) {
+        for (int xx = x - r; xx <= x + r; xx++) {
+            if (b->line[yy][xx] != v) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The game doubles maps with smoothed edges before drawing them. Spikes and lines one pixel
+// thin, and regions that touch only at a corner, may come out of that split or joined, which
+// would shift the binding of keys to areas. Blunt the spikes and join the corners first.
+static void tidy(BITMAP *b) {
+    for (int pass = 0; pass < 12; pass++) {
+        int changed = 0;
+        for (int y = 0; y < b->h; y++) {
+            for (int x = 0; x < b->w; x++) {
+                int v = b->line[y][x];
+                int nb[4] = {x > 0 ? b->line[y][x - 1] : v, x + 1 < b->w ? b->line[y][x + 1] : v,
+                             y > 0 ? b->line[y - 1][x] : v, y + 1 < b->h ? b->line[y + 1][x] : v};
+                int same = 0;
+                for (int k = 0; k < 4; k++) {
+                    same += nb[k] == v;
+                }
+                if (same <= 1) {
+                    // Take the index most of the neighbours share.
+                    int best = nb[0], best_n = 0;
+                    for (int k = 0; k < 4; k++) {
+                        int n = 0;
+                        for (int j = 0; j < 4; j++) {
+                            n += nb[j] == nb[k];
+                        }
+                        if (nb[k] != v && n > best_n) {
+                            best = nb[k];
+                            best_n = n;
+                        }
+                    }
+                    b->line[y][x] = uint8_t(best);
+                    changed++;
+                }
+                if (x + 1 < b->w && y + 1 < b->h) {
+                    int a = b->line[y][x], r = b->line[y][x + 1], d = b->line[y + 1][x], e = b->line[y + 1][x + 1];
+                    if (a == e && r != a && d != a) {
+                        b->line[y][x + 1] = uint8_t(a);
+                        changed++;
+                    } else if (r == d && a != r && e != r) {
+                        b->line[y][x] = uint8_t(r);
+                        changed++;
+                    }
+                }
+            }
+        }
+        if (!changed) {
+            break;
+        }
+    }
+}
+
 int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &relative) {
     mkdata_make_dirs(out_dir, relative);
+    tidy(canvas->bmp);
     std::string error;
     const std::vector<SafKeyStyle> &paints = canvas->paints;
     auto style = [&paints](int, int, int index, SafKeyStyle *out) {

@@ -29,6 +29,10 @@ void art_polygon(ArtCanvas *canvas, const std::vector<int> &xy, int index);
 // The region under the skyline y = f(x) for x across the canvas, down to the bottom edge.
 void art_skyline(ArtCanvas *canvas, const std::vector<int> &tops, int index);
 
+// Whether everything within r pixels of (x, y) is one region: small shapes placed only in such
+// spots stay apart from every edge, so the game's edge smoothing cannot join or split them.
+bool art_space_free(ArtCanvas *canvas, int x, int y, int r);
+
 // Converts and writes out_dir/relative (folders made as needed). Returns 1 on success.
 int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &relative);
 

@@ -59,7 +59,9 @@ void stars(ArtCanvas *cv, uint32_t seed, int count, int y_max, int bright, int d
     for (int i = 0; i < count; i++) {
         int x = 4 + rnd.next(W - 8), y = 4 + rnd.next(y_max);
         int big = rnd.next(5) == 0;
-        art_circle(cv, x, y, big ? 2 : 1, big ? bright : dim);
+        if (art_space_free(cv, x, y, 5)) {
+            art_circle(cv, x, y, big ? 2 : 1, big ? bright : dim);
+        }
     }
 }
 
@@ -85,7 +87,9 @@ ArtCanvas dawn() {
             x = 452 + rnd.next(90) - 45;
         }
         int half = 8 + (y - horizon) / 6 + rnd.next(10);
-        art_ellipse(&cv, x, y, half, 2, glint);
+        if (art_space_free(&cv, x, y, 4) && art_space_free(&cv, x - half, y, 4) && art_space_free(&cv, x + half, y, 4)) {
+            art_ellipse(&cv, x, y, half, 2, glint);
+        }
     }
     // A low far island and two near ones framing the sea.
     std::vector<int> far_isle;
@@ -110,11 +114,11 @@ ArtCanvas lagoon() {
     const uint32_t water[9] = {0x1E6F8E, 0x2480A0, 0x1E6F8E, 0x145A80, 0x186490,
                                0x145A80, 0x0A2746, 0x0C2C50, 0x0A2746};
     ArtCanvas cv = art_canvas(W, H, art_grid3(water));
-    int ray = art_paint(&cv, art_vertical(0x3E98B4, 0x2A7CA0, 0x1A5E88));
-    int sand = art_paint(&cv, art_vertical(0x6E6A58, 0x56503E, 0x3A3428));
+    int ray = art_paint(&cv, art_vertical(0x3690AE, 0x226E94, 0x175680));
+    int sand = art_paint(&cv, art_vertical(0x5E5C50, 0x4A4638, 0x322E24));
     int rock = art_paint(&cv, art_corners(0x4A5260, 0x3A404C, 0x2A2E38, 0x1E2028));
     int weed = art_paint(&cv, art_vertical(0x2E8A5E, 0x1E6A4A, 0x14503A));
-    int bubble = art_paint(&cv, art_glow(0xA8E4F0, 0x4A9CC0));
+    int bubble = art_paint(&cv, art_glow(0x8ACCE0, 0x3A88AE));
     // Rays from the bright surface, each a long narrowing quad.
     const int ray_x[5] = {60, 170, 300, 420, 540};
     for (int i = 0; i < 5; i++) {
@@ -144,9 +148,11 @@ ArtCanvas lagoon() {
         art_polygon(&cv, left, weed);
     }
     ArtRandom rnd(21);
-    for (int i = 0; i < 22; i++) {
-        int x = 20 + rnd.next(W - 40), y = 30 + rnd.next(360);
-        art_circle(&cv, x, y, 2 + rnd.next(5), bubble);
+    for (int i = 0; i < 40; i++) {
+        int x = 20 + rnd.next(W - 40), y = 30 + rnd.next(360), r = 3 + rnd.next(4);
+        if (art_space_free(&cv, x, y, r + 4)) {
+            art_circle(&cv, x, y, r, bubble);
+        }
     }
     return cv;
 }
@@ -222,8 +228,11 @@ ArtCanvas forest() {
             art_rect(&cv, x - 2, top + h * 3 / 4, x + 2, y + 8, layers[l]);
         }
     }
-    for (int i = 0; i < 14; i++) {
-        art_circle(&cv, 20 + rnd.next(W - 40), 300 + rnd.next(150), 2, fly);
+    for (int i = 0; i < 30; i++) {
+        int x = 20 + rnd.next(W - 40), y = 300 + rnd.next(150);
+        if (art_space_free(&cv, x, y, 6)) {
+            art_circle(&cv, x, y, 2, fly);
+        }
     }
     return cv;
 }
@@ -260,8 +269,11 @@ ArtCanvas crystal() {
     art_polygon(&cv, {440, 0, 462, 0, 452, 36}, pink_shade);
     art_skyline(&cv, rolling(446, 8, 0.017, 0.9, 4, 0.06, 0.2), floor);
     ArtRandom rnd(11);
-    for (int i = 0; i < 26; i++) {
-        art_circle(&cv, 10 + rnd.next(W - 20), 10 + rnd.next(400), 1, spark);
+    for (int i = 0; i < 40; i++) {
+        int x = 10 + rnd.next(W - 20), y = 10 + rnd.next(400);
+        if (art_space_free(&cv, x, y, 5)) {
+            art_circle(&cv, x, y, 1, spark);
+        }
     }
     return cv;
 }
@@ -403,22 +415,22 @@ const Background backgrounds[] = {
 };
 
 int make_backgrounds(const std::string &out_dir) {
+    int all = 1;
     for (const Background &bg : backgrounds) {
         ArtCanvas cv = bg.draw();
         int ok = art_save(&cv, out_dir, std::string("background/") + bg.name + ".safi");
         art_free(&cv);
         if (!ok) {
-            return 0;
+            all = 0;
+            continue;
         }
         // The plain picture is only ever drawn as its first key's gradient over the whole board.
         ArtCanvas plain = art_canvas(W, H, art_grid3(bg.plain));
         ok = art_save(&plain, out_dir, std::string("background/") + bg.name + "_plain.safi");
         art_free(&plain);
-        if (!ok) {
-            return 0;
-        }
+        all = all && ok;
     }
-    return 1;
+    return all;
 }
 
 } // namespace

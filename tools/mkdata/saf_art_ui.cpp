@@ -107,21 +107,19 @@ int make_bat(const std::string &out) {
 // softened edge from showing a dark fringe over the sky.
 int make_sun(const std::string &out) {
     const int size = 300, c = size / 2;
-    ArtCanvas cv = art_canvas(size, size, art_flat(0xD8805E));
-    int halo = art_paint(&cv, art_glow(0xF6B070, 0xDC8660));
-    int corona = art_paint(&cv, art_glow(0xFFD488, 0xF4A468));
-    int disc = art_paint(&cv, art_glow(0xFFFCE8, 0xFFD870));
-    art_circle(&cv, c, c, 146, halo);
-    // Soft rays in the halo.
-    for (int k = 0; k < 12; k++) {
-        double a = k * M_PI / 6 + M_PI / 12, w = 0.09;
-        std::vector<int> ray = {c + int(100 * cos(a - w)), c + int(100 * sin(a - w)),
-                                c + int(140 * cos(a)),     c + int(140 * sin(a)),
-                                c + int(100 * cos(a + w)), c + int(100 * sin(a + w))};
+    ArtCanvas cv = art_canvas(size, size, art_flat(0xEC9A5E));
+    int corona = art_paint(&cv, art_glow(0xFFC470, 0xF0A062));
+    int disc = art_paint(&cv, art_glow(0xFFFCEA, 0xFFD470));
+    // Short rays around a bright disc; the space between them is the transparent outside.
+    for (int k = 0; k < 16; k++) {
+        double a = k * M_PI / 8 + M_PI / 16, w = 0.075;
+        std::vector<int> ray = {c + int(104 * cos(a - w)), c + int(104 * sin(a - w)),
+                                c + int(146 * cos(a)),     c + int(146 * sin(a)),
+                                c + int(104 * cos(a + w)), c + int(104 * sin(a + w))};
         art_polygon(&cv, ray, corona);
     }
-    art_circle(&cv, c, c, 106, corona);
-    art_circle(&cv, c, c, 84, disc);
+    art_circle(&cv, c, c, 112, corona);
+    art_circle(&cv, c, c, 100, disc);
     int ok = art_save(&cv, out, "gfx/title/sun.safi");
     art_free(&cv);
     return ok;
@@ -151,8 +149,10 @@ ArtCanvas title_scene(bool evening, int sun_x) {
     ArtRandom rnd(evening ? 41 : 43);
     for (int i = 0; i < 30; i++) {
         int y = horizon + 8 + rnd.next(118);
-        int half = 8 + (y - horizon) / 5 + rnd.next(14);
-        art_ellipse(&cv, 20 + rnd.next(600), y, half, 2, glint);
+        int half = 8 + (y - horizon) / 5 + rnd.next(14), x = 20 + rnd.next(600);
+        if (art_space_free(&cv, x - half, y, 4) && art_space_free(&cv, x + half, y, 4)) {
+            art_ellipse(&cv, x, y, half, 2, glint);
+        }
     }
     std::vector<int> far = {0,   horizon - 26, 60,  horizon - 34, 130, horizon - 20,
                             200, horizon - 8,  240, horizon + 2,  0,   horizon + 2};
@@ -161,18 +161,33 @@ ArtCanvas title_scene(bool evening, int sun_x) {
     std::vector<int> island = {420, horizon + 4,  470, horizon - 14, 540, horizon - 24,
                                600, horizon - 16, 639, horizon - 6,  639, horizon + 8};
     art_polygon(&cv, island, isle);
+    // A palm: a curved trunk of stacked segments and a crown of drooping, tapering fronds.
     auto palm_tree = [&cv, palm](int x, int y, int h, int lean) {
         for (int k = 0; k < h; k += 2) {
             int px = x + lean * k * k / (h * h);
-            art_rect(&cv, px - 3 + k / 30, y - k - 2, px + 3 - k / 30, y - k, palm);
+            int half = 4 - k * 2 / h;
+            art_rect(&cv, px - half, y - k - 3, px + half, y - k, palm);
         }
         int tx = x + lean, ty = y - h;
-        for (int f = 0; f < 6; f++) {
-            double a = -M_PI / 2 + (f - 2.5) * 0.55;
-            int ex = tx + int(46 * cos(a) * (f % 2 ? 1.0 : 0.8)), ey = ty + int(30 * sin(a)) + 24;
-            int mx = (tx + ex) / 2, my = std::min(ty, ey) - 10;
-            art_polygon(&cv, {tx, ty - 3, mx, my - 4, ex, ey, mx, my + 5, tx, ty + 4}, palm);
+        const double angles[6] = {-2.9, -2.3, -1.75, -1.25, -0.75, -0.2};
+        for (double a : angles) {
+            std::vector<int> upper, lower;
+            const int steps = 8;
+            double len = 58;
+            for (int i = 0; i <= steps; i++) {
+                double t = double(i) / steps;
+                double fx = tx + cos(a) * len * t;
+                double fy = ty + sin(a) * len * t + 30 * t * t; // the frond droops towards its tip
+                double half = 6 * (1 - t) + 1;
+                upper.push_back(int(fx));
+                upper.push_back(int(fy - half));
+                lower.insert(lower.begin(), int(fy + half));
+                lower.insert(lower.begin(), int(fx));
+            }
+            upper.insert(upper.end(), lower.begin(), lower.end());
+            art_polygon(&cv, upper, palm);
         }
+        art_circle(&cv, tx, ty, 6, palm);
     };
     palm_tree(520, horizon - 20, 90, 26);
     palm_tree(580, horizon - 14, 64, -18);
@@ -200,7 +215,7 @@ int make_completed(const std::string &out) {
     const uint32_t back[9] = {0x1E1A5A, 0x2A1E6A, 0x1E1A5A, 0x141444, 0x1A1850,
                               0x141444, 0x0A0A2A, 0x0E0C32, 0x0A0A2A};
     ArtCanvas cv = art_canvas(640, 480, art_grid3(back, 0));
-    int ray = art_paint(&cv, art_vertical(0x4A3A8A, 0x36307A, 0x262460));
+    int ray = art_paint(&cv, art_glow(0x7A66C8, 0x3E3490));
     int cup = art_paint(&cv, art_corners(0xFFF0A0, 0xF0C040, 0xD89A20, 0x8A5A10));
     int cup_dark = art_paint(&cv, art_vertical(0xC08A20, 0xA07018, 0x6A4610));
     int base = art_paint(&cv, art_vertical(0x8A5A30, 0x6A4020, 0x4A2C14));
@@ -211,16 +226,16 @@ int make_completed(const std::string &out) {
         confetti[i] = art_paint(&cv, art_vertical(art_mix(confetti_colours[i], 0xFFFFFF, 35),
                                                   confetti_colours[i], art_mix(confetti_colours[i], 0, 35)));
     }
-    const int cx = 320, cy = 120;
-    // The burst behind the cup, stopping above the texts.
-    for (int k = 0; k < 16; k++) {
-        double a0 = k * M_PI / 8, a1 = a0 + M_PI / 16;
-        art_polygon(&cv,
-                    {cx, cy, cx + int(420 * cos(a0)), cy + int(420 * sin(a0)) / 2, cx + int(420 * cos(a1)),
-                     cy + int(420 * sin(a1)) / 2},
+    const int cx = 320, cy = 122;
+    // A burst of light behind the cup, inside a ring, above the texts.
+    int burst_bg = art_paint(&cv, art_glow(0x3A3488, 0x241E66));
+    art_circle(&cv, cx, cy, 118, burst_bg);
+    for (int k = 0; k < 18; k++) {
+        double a0 = k * M_PI / 9, a1 = a0 + M_PI / 18;
+        art_polygon(&cv, {cx, cy, cx + int(114 * cos(a0)), cy + int(114 * sin(a0)), cx + int(114 * cos(a1)),
+                          cy + int(114 * sin(a1))},
                     ray);
     }
-    art_rect(&cv, 0, 200, 639, 340, 0); // the band for the texts stays calm
     // The cup: bowl, handles, stem and plinth.
     art_ellipse(&cv, cx - 62, cy - 20, 26, 30, cup_dark);
     art_ellipse(&cv, cx - 62, cy - 20, 14, 18, 0);
@@ -238,12 +253,9 @@ int make_completed(const std::string &out) {
     art_rect(&cv, 0, 0, 639, 3, 0);
     art_rect(&cv, 0, 0, 3, 479, 0);
     ArtRandom rnd(61);
-    for (int i = 0; i < 70; i++) {
+    for (int i = 0; i < 160; i++) {
         int x = 10 + rnd.next(620), y = 10 + rnd.next(460);
-        if (y > 190 && y < 350) {
-            continue;
-        }
-        if (abs(x - cx) < 110 && y < 210) {
+        if ((y > 214 && y < 336) || !art_space_free(&cv, x, y, 14)) {
             continue;
         }
         double a = rnd.next(628) / 100.0;

@@ -1,8 +1,10 @@
 // Region pictures to SAF files: conversion to an area map, colour keys by region, the writer.
 #include <allegro.h>
+#include <vector>
 
 #include "editor/convert.h"
 #include "frame/bricks.h"
+#include "frame/resources.h"
 #include "frame/startup.h"
 #include "saf/saf.h"
 #include "tools/packc/packc.h"
@@ -12,6 +14,75 @@ static int fail(std::string *error, const std::string &what) {
         *error = what;
     }
     return 0;
+}
+
+// Labels the areas of a map in the order the game binds keys to them: by their first pixel in
+// rows 0 to h - 2, columns 0 to w - 2. Returns the number of areas; label 0 means none.
+static int label_areas(BITMAP *map, std::vector<int> *label, std::vector<int> *first) {
+    int w = map->w, h = map->h, n = 0;
+    label->assign(size_t(w) * size_t(h), 0);
+    first->clear();
+    std::vector<int> stack;
+    for (int y = 0; y < h - 1; y++) {
+        for (int x = 0; x < w - 1; x++) {
+            if ((*label)[size_t(y * w + x)]) {
+                continue;
+            }
+            n++;
+            first->push_back(y * w + x);
+            int v = map->line[y][x];
+            stack.assign(1, y * w + x);
+            (*label)[size_t(y * w + x)] = n;
+            while (!stack.empty()) {
+                int p = stack.back();
+                stack.pop_back();
+                int px = p % w, py = p / w;
+                const int nx[4] = {px - 1, px + 1, px, px}, ny[4] = {py, py, py - 1, py + 1};
+                for (int i = 0; i < 4; i++) {
+                    if (nx[i] < 0 || ny[i] < 0 || nx[i] >= w || ny[i] >= h) {
+                        continue;
+                    }
+                    int q = ny[i] * w + nx[i];
+                    if (!(*label)[size_t(q)] && map->line[ny[i]][nx[i]] == v) {
+                        (*label)[size_t(q)] = n;
+                        stack.push_back(q);
+                    }
+                }
+            }
+        }
+    }
+    return n;
+}
+
+// The game may draw a picture from its map doubled with smoothed edges, binding the keys to the
+// doubled map's areas. Checks that every key still meets its own area there, and that no area
+// escapes the binding at the last row or column. Returns an empty text when all is well.
+static std::string check_binding(BITMAP *map, int key_count) {
+    std::vector<int> label, first, dlabel, dfirst;
+    int n = label_areas(map, &label, &first);
+    if (n != key_count) {
+        return "an area lies only in the last row or column (" + std::to_string(key_count) + " areas, " +
+               std::to_string(n) + " bound)";
+    }
+    BITMAP *copy = rm_create_bitmap_ex(8, map->w, map->h);
+    if (!copy) {
+        return "out of memory";
+    }
+    blit(map, copy, 0, 0, 0, 0, map->w, map->h);
+    BITMAP *doubled = double_area_map(copy, map->w * 2, map->h * 2);
+    int dn = label_areas(doubled, &dlabel, &dfirst);
+    std::string problem;
+    for (int k = 0; k < dn && k < n && problem.empty(); k++) {
+        int x = dfirst[size_t(k)] % doubled->w / 2, y = dfirst[size_t(k)] / doubled->w / 2;
+        if (label[size_t(y * map->w + x)] != k + 1) {
+            problem = "doubling changes the areas near (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    if (problem.empty() && dn != n) {
+        problem = "doubling gives " + std::to_string(dn) + " areas instead of " + std::to_string(n);
+    }
+    rm_destroy(doubled);
+    return problem;
 }
 
 static void set_colour(CKey *key, int row, int column, uint32_t rgb) {
@@ -85,6 +156,11 @@ int packc_save_region_picture(BITMAP *region, const SafStyleFn &style, const std
         key->material = uint8_t(s.material < 0 || s.material > 4 ? 1 : s.material);
     }
     destroy_bitmap(indices);
+    std::string problem = check_binding(region, keys->count);
+    if (!problem.empty()) {
+        free_ckeys(keys);
+        return fail(error, problem);
+    }
     int ok;
     if (bricks) {
         // The writer takes a board's bricks from the grid while the editor flag is set.
