@@ -103,7 +103,8 @@ static void tidy(BITMAP *b) {
                     changed++;
                 }
                 if (x + 1 < b->w && y + 1 < b->h) {
-                    int a = b->line[y][x], r = b->line[y][x + 1], d = b->line[y + 1][x], e = b->line[y + 1][x + 1];
+                    int a = b->line[y][x], r = b->line[y][x + 1], d = b->line[y + 1][x],
+                        e = b->line[y + 1][x + 1];
                     if (a == e && r != a && d != a) {
                         b->line[y][x + 1] = uint8_t(a);
                         changed++;

@@ -87,7 +87,8 @@ ArtCanvas dawn() {
             x = 452 + rnd.next(90) - 45;
         }
         int half = 8 + (y - horizon) / 6 + rnd.next(10);
-        if (art_space_free(&cv, x, y, 4) && art_space_free(&cv, x - half, y, 4) && art_space_free(&cv, x + half, y, 4)) {
+        if (art_space_free(&cv, x, y, 4) && art_space_free(&cv, x - half, y, 4) &&
+            art_space_free(&cv, x + half, y, 4)) {
             art_ellipse(&cv, x, y, half, 2, glint);
         }
     }

@@ -232,8 +232,9 @@ int make_completed(const std::string &out) {
     art_circle(&cv, cx, cy, 118, burst_bg);
     for (int k = 0; k < 18; k++) {
         double a0 = k * M_PI / 9, a1 = a0 + M_PI / 18;
-        art_polygon(&cv, {cx, cy, cx + int(114 * cos(a0)), cy + int(114 * sin(a0)), cx + int(114 * cos(a1)),
-                          cy + int(114 * sin(a1))},
+        art_polygon(&cv,
+                    {cx, cy, cx + int(114 * cos(a0)), cy + int(114 * sin(a0)), cx + int(114 * cos(a1)),
+                     cy + int(114 * sin(a1))},
                     ray);
     }
     // The cup: bowl, handles, stem and plinth.

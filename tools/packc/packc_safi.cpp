@@ -75,7 +75,8 @@ static std::string check_binding(BITMAP *map, int key_count) {
     for (int k = 0; k < dn && k < n && problem.empty(); k++) {
         int x = dfirst[size_t(k)] % doubled->w / 2, y = dfirst[size_t(k)] / doubled->w / 2;
         if (label[size_t(y * map->w + x)] != k + 1) {
-            problem = "doubling changes the areas near (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            problem =
+                "doubling changes the areas near (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     }
     if (problem.empty() && dn != n) {

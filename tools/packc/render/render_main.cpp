@@ -50,7 +50,9 @@ void save(BITMAP *b, int w, int h, const std::string &name) {
     destroy_bitmap(sub);
 }
 
-BITMAP *work_picture() { return create_bitmap_ex(32, W == 640 ? 640 : 1280, W == 640 ? 480 : 960); }
+BITMAP *work_picture() {
+    return create_bitmap_ex(32, W == 640 ? 640 : 1280, W == 640 ? 480 : 960);
+}
 
 // A picture drawn whole, as the title and highscore backgrounds are.
 void render_plain_picture(const std::string &path, const std::string &name, bool plain_gradient) {
@@ -98,14 +100,17 @@ Cell cell_rect(int c, int r) {
     return Cell{int(x0 >> 16), int(y0 >> 16), int((x0 + bw) >> 16), int((y0 + bh) >> 16), int(x0), int(y0)};
 }
 
-bool solid(int t) { return !(t == 0 || t == 5 || (t >= 19 && t <= 24)); }
+bool solid(int t) {
+    return !(t == 0 || t == 5 || (t >= 19 && t <= 24));
+}
 
 void icon(BITMAP *dst, int row, int k, const Cell &cell, bool masked) {
     if (!icons) {
         return;
     }
     int iw = W / 20, ih = W / 32;
-    int cx = cell.L + int((int64_t(W) * 65536 / 20) >> 17), cy = cell.T + int((int64_t(Hc) * 65536 / 24) >> 17);
+    int cx = cell.L + int((int64_t(W) * 65536 / 20) >> 17),
+        cy = cell.T + int((int64_t(Hc) * 65536 / 24) >> 17);
     if (masked) {
         masked_blit(icons, dst, k * iw, row * ih, cx - iw / 2, cy - ih / 2, iw, ih);
     } else {
@@ -359,8 +364,8 @@ int main(int argc, char **argv) {
         const char *names[] = {"dawn", "lagoon", "aurora", "forest", "crystal", "dunes", "nebula", "peaks"};
         for (const char *n : names) {
             render_plain_picture(std::string("background/") + n + ".safi", std::string("bg_") + n, false);
-            render_plain_picture(std::string("background/") + n + "_plain.safi", std::string("bg_") + n + "_plain",
-                                 true);
+            render_plain_picture(std::string("background/") + n + "_plain.safi",
+                                 std::string("bg_") + n + "_plain", true);
         }
         render_plain_picture("background/title.safi", "title", false);
         render_plain_picture("background/title2.safi", "title2", false);
