@@ -23,6 +23,20 @@ static int make_pack(const std::string &out_dir, int n) {
         fprintf(stderr, "mkdata: %s\n", error.c_str());
         return 0;
     }
+#ifdef PELLAVINE_DEVELOPER
+    // A developer build makes config.esf from config.ini each time it reads a pack.
+    std::string ini = out_dir + "/" + dir + "/config.ini";
+    std::string text = packc_config_text(pack);
+    FILE *f = fopen(ini.c_str(), "wb");
+    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size()) {
+        fprintf(stderr, "mkdata: cannot write %s\n", ini.c_str());
+        if (f) {
+            fclose(f);
+        }
+        return 0;
+    }
+    fclose(f);
+#endif
     return 1;
 }
 

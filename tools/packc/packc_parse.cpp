@@ -148,8 +148,14 @@ int parse_legend(const std::string &key, const std::string &value, const std::st
     if (type < 0) {
         return fail(error, file, line, "unknown brick type \"" + type_word + "\"");
     }
-    uint32_t rgb = 0x808080;
-    if (packc_solid_type(type)) {
+    // Bricks the game covers with a picture of their own need no colour.
+    uint32_t rgb = type == BRICK_EXPL   ? 0xC03020
+                   : type == BRICK_SLOW ? 0x1AAFA3
+                   : type == BRICK_FAST ? 0xFF6F5E
+                                        : 0x6F6F6F;
+    bool covered = type == BRICK_INDEST || type == BRICK_EXPL || type == BRICK_LOCK || type == BRICK_SLOW ||
+                   type == BRICK_FAST;
+    if (packc_solid_type(type) && !covered) {
         if (colour_word.empty()) {
             return fail(error, file, line, "the brick type \"" + type_word + "\" needs a colour");
         }
