@@ -13,6 +13,7 @@ const int STEP = 2;       // a melody step is an eighth note
 const int ECHO_DELAY = 3; // rows
 const double XM_MASTER = 0.65;
 const double MOD_MASTER = 0.7;
+const double S3M_MASTER = 0.6;
 
 const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
 const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -23,7 +24,7 @@ enum { I_LEAD = 1, I_BASS, I_PAD, I_ARP, I_KICK, I_SNARE, I_HAT, I_OPEN_HAT, I_C
 struct Channels {
     int lead, echo, arp, bass, pad[3], kick, snare, hat, count;
 };
-// XM: a channel for every part. MOD: four channels; the broken chords carry the harmony and
+// XM and S3M: a channel for every part. MOD: four channels; the broken chords carry the harmony and
 // the drums share one channel.
 const Channels XM_CHANNELS = {0, 1, 2, 3, {4, 5, 6}, 7, 8, 9, 10};
 const Channels MOD_CHANNELS = {0, -1, 2, 1, {-1, -1, -1}, 3, 3, 3, 4};
@@ -37,7 +38,8 @@ struct Composer {
     const SongSpec &spec;
     const int *scale;
     Channels ch;
-    bool xm;
+    bool wide;   // a channel for every part and a volume column (XM, S3M)
+    bool keyoff; // key-offs release through envelopes (XM)
     int total_rows = 0;
     std::vector<std::vector<Cell>> lanes; // lanes[channel][row]
     int ref_lead = 60, ref_bass = 60, ref_pad = 60, ref_arp = 60, drum_note = 49;
@@ -49,10 +51,11 @@ struct Composer {
 
     explicit Composer(const SongSpec &s)
         : spec(s), scale(s.minor ? MINOR : MAJOR),
-          ch(s.format == ModuleFormat::XM ? XM_CHANNELS : MOD_CHANNELS), xm(s.format == ModuleFormat::XM) {
+          ch(s.format == ModuleFormat::MOD ? MOD_CHANNELS : XM_CHANNELS), wide(s.format != ModuleFormat::MOD),
+          keyoff(s.format == ModuleFormat::XM) {
         // DUMB adds the channels up without limiting: these leave the loudest moments of every
         // tune a few decibels below full scale.
-        double master = xm ? XM_MASTER : MOD_MASTER;
+        double master = s.format == ModuleFormat::XM ? XM_MASTER : (wide ? S3M_MASTER : MOD_MASTER);
         auto level = [&](int v) { return static_cast<int>(std::lround(v * master)); };
         vol = {level(s.vol_lead), level(s.vol_bass), level(s.vol_pad), level(s.vol_arp), level(s.vol_drums)};
     }
@@ -65,7 +68,7 @@ struct Composer {
 
     int module_note(int midi, int ref) {
         int n = 49 + midi - ref;
-        int lo = xm ? 1 : 37, hi = xm ? 96 : 72;
+        int lo = wide ? 1 : 37, hi = wide ? 96 : 72;
         if (n < lo || n > hi) {
             fail("note out of range: midi " + std::to_string(midi));
             return lo;
@@ -252,7 +255,7 @@ struct Composer {
                 }
                 if (p == ".") {
                     put_off(ch.lead, row);
-                    if (xm && (sec.flags & ECHO)) {
+                    if (wide && (sec.flags & ECHO)) {
                         put_off(ch.echo, row + ECHO_DELAY);
                     }
                     continue;
@@ -263,7 +266,7 @@ struct Composer {
                     fail("bad melody note '" + p + "'");
                 }
                 put_note(ch.lead, row, midi, ref_lead, I_LEAD, -1);
-                if (xm && (sec.flags & ECHO)) {
+                if (wide && (sec.flags & ECHO)) {
                     put_note(ch.echo, row + ECHO_DELAY, midi, ref_lead, I_LEAD, echo_vol);
                     if (row + ECHO_DELAY < total_rows) {
                         lanes[ch.echo][row + ECHO_DELAY].effect = 0x08;
@@ -387,9 +390,9 @@ struct Composer {
 
     void harmony(int row0, const SectionSpec &sec, const std::vector<Chord> &chords,
                  const std::vector<int> &span_start) {
-        bool pad = xm && (sec.flags & PAD);
+        bool pad = wide && (sec.flags & PAD);
         // In a MOD the broken chords stand in for the pad.
-        bool arp = (sec.flags & ARP) || (!xm && (sec.flags & PAD));
+        bool arp = (sec.flags & ARP) || (!wide && (sec.flags & PAD));
         static const int ARP8[8] = {0, 2, 1, 3, 0, 2, 1, 3};
         static const int ARP16[16] = {0, 1, 2, 3, 2, 1, 2, 1, 0, 1, 2, 3, 2, 3, 2, 1};
         if (!pad && pad_sounding) {
@@ -419,7 +422,7 @@ struct Composer {
                 while (span_end < ROWS && !span_start[span_end]) {
                     span_end++;
                 }
-                int lift = xm ? 12 : 0;
+                int lift = wide ? 12 : 0;
                 int tones[4] = {v[0] + lift, v[1] + lift, v[2] + lift, v[0] + 12 + lift};
                 int step = spec.arp_sixteenths ? 1 : 2;
                 for (int q = r; q < span_end; q += step) {
@@ -460,31 +463,31 @@ struct Composer {
                 // On a MOD's single drum channel the kick wins over the snare, the snare over the hat.
                 if (k != '.') {
                     put_drum(ch.kick, row, I_KICK, k == 'x' ? v : v * 5 / 8);
-                    if (!xm) {
+                    if (!wide) {
                         continue;
                     }
                 }
                 if (s != '.') {
                     // A MOD's drums share one channel and its samples play louder there.
-                    int sv =
-                        s == 'x' ? std::min(64, xm ? v * 7 / 4 : v * 7 / 8) : (xm ? v * 2 / 3 : v * 3 / 8);
+                    int sv = s == 'x' ? std::min(64, wide ? v * 7 / 4 : v * 7 / 8)
+                                      : (wide ? v * 2 / 3 : v * 3 / 8);
                     if (fill_roll) {
-                        sv = std::min(64, v * (xm ? 8 + (i - 10) : 4 + (i - 10)) / (xm ? 7 : 10));
+                        sv = std::min(64, v * (wide ? 8 + (i - 10) : 4 + (i - 10)) / (wide ? 7 : 10));
                     }
                     put_drum(ch.snare, row, I_SNARE, sv);
-                    if (!xm) {
+                    if (!wide) {
                         continue;
                     }
                 }
                 if (h != '.') {
                     int ins = h == 'O' ? I_OPEN_HAT : I_HAT;
-                    int hv = xm ? (h == 'x' ? v : (h == 'O' ? v * 4 / 5 : v * 2 / 3))
-                                : (h == 'x' ? v / 2 : (h == 'O' ? v * 2 / 5 : v / 3));
+                    int hv = wide ? (h == 'x' ? v : (h == 'O' ? v * 4 / 5 : v * 2 / 3))
+                                  : (h == 'x' ? v / 2 : (h == 'O' ? v * 2 / 5 : v / 3));
                     put_drum(ch.hat, row, ins, hv);
                 }
             }
         }
-        if (xm && (sec.flags & CRASH)) {
+        if (wide && (sec.flags & CRASH)) {
             put_drum(ch.hat, row0, I_CRASH, v * 3 / 5);
         }
     }
@@ -493,7 +496,8 @@ struct Composer {
     void put_channel_effect(int channel, int row, int effect, int param) {
         for (int r = row; r < total_rows; r++) {
             Cell &cell = lanes[channel][r];
-            if (cell.effect == 0 && cell.param == 0 && (xm || (cell.volume == 0 && cell.note != NOTE_OFF))) {
+            if (cell.effect == 0 && cell.param == 0 && (wide || cell.volume == 0) &&
+                (keyoff || cell.note != NOTE_OFF)) {
                 cell.effect = effect;
                 cell.param = param;
                 return;
@@ -506,7 +510,8 @@ struct Composer {
     void put_effect(int row, int effect, int param) {
         for (int c = 0; c < ch.count; c++) {
             Cell &cell = lanes[c][row];
-            if (cell.effect == 0 && cell.param == 0 && (xm || (cell.volume == 0 && cell.note != NOTE_OFF))) {
+            if (cell.effect == 0 && cell.param == 0 && (wide || cell.volume == 0) &&
+                (keyoff || cell.note != NOTE_OFF)) {
                 cell.effect = effect;
                 cell.param = param;
                 return;
@@ -578,7 +583,7 @@ SongFile compose_song(const SongSpec &spec) {
     m.speed = 6;
     m.bpm = spec.bpm;
     m.restart = spec.loop_from;
-    if (c.xm) {
+    if (c.wide) {
         c.put_effect(c.total_rows - 1, 0x0B, spec.loop_from);
     } else {
         // A MOD carries its tempo in the first row, and returns to the loop by a jump.

@@ -8,6 +8,10 @@ SampleFormat sample_format(ModuleFormat f, bool bass) {
         // 16-bit at twice 8363 Hz, 64 samples a cycle: C-4 plays 261 Hz, middle C.
         return {f, 16726, 64, 12};
     }
+    if (f == ModuleFormat::S3M) {
+        // The same, with the rate given directly.
+        return {f, 16726, 64, 0};
+    }
     // MOD: 8-bit at 8363 Hz; 32 samples a cycle for middle C, 64 for a bass an octave lower,
     // so that both fit the format's three octaves.
     return {f, 8363, bass ? 64 : 32, 0};
@@ -63,11 +67,11 @@ static std::vector<double> loop_wave(const std::vector<double> &amp, int period,
     return out;
 }
 
-// A looped tone. XM shapes it with a volume envelope; MOD has none, so its sample carries an
-// attack-and-decay part of whole cycles before the loop of the held level.
+// A looped tone. XM shapes it with a volume envelope; MOD and S3M have none, so their sample
+// carries an attack-and-decay part of whole cycles before the loop of the held level.
 static Instrument looped_tone(const std::string &name, const std::vector<double> &amp, const SampleFormat &sf,
                               int base, const std::vector<int> &cycles, double mod_decay_cycles,
-                              double mod_sustain) {
+                              double mod_sustain, double attack_cycles = 1.5) {
     Instrument ins;
     ins.name = name;
     std::vector<double> loop = loop_wave(amp, sf.period, base, cycles);
@@ -80,12 +84,12 @@ static Instrument looped_tone(const std::string &name, const std::vector<double>
         ins.loop_start = 0;
         ins.loop_length = static_cast<int>(loop.size());
     } else {
-        int reps = std::max(1, static_cast<int>(mod_decay_cycles * 3 / base) + 1);
+        int reps = std::max(1, static_cast<int>(std::max(mod_decay_cycles * 3, attack_cycles) / base) + 1);
         int pre = reps * static_cast<int>(loop.size());
         for (int i = 0; i < pre; i++) {
             double c = double(i) / sf.period; // in cycles
             double env = mod_sustain + (1.0 - mod_sustain) * std::exp(-c / mod_decay_cycles);
-            env *= std::fmin(1.0, c / 1.5);
+            env *= std::fmin(1.0, c / attack_cycles);
             ins.data.push_back(loop[i % loop.size()] * env);
         }
         for (double v : loop) {
@@ -95,6 +99,7 @@ static Instrument looped_tone(const std::string &name, const std::vector<double>
         ins.loop_length = static_cast<int>(loop.size());
     }
     ins.relative_note = sf.relative_note;
+    ins.rate = sf.rate;
     return ins;
 }
 
@@ -153,7 +158,7 @@ static void envelope_oneshot(Instrument &ins) {
 
 Voiced make_lead(LeadKind kind, ModuleFormat f) {
     SampleFormat sf = sample_format(f, false);
-    int cap = f == ModuleFormat::XM ? 14 : 9;
+    int cap = f == ModuleFormat::MOD ? 9 : 14;
     Instrument ins;
     switch (kind) {
         case LEAD_SQUARE:
@@ -170,8 +175,9 @@ Voiced make_lead(LeadKind kind, ModuleFormat f) {
             break;
         case LEAD_BELL:
             ins.name = "lead bell";
-            ins.data = fm_tone(sf, f == ModuleFormat::XM ? 1.6 : 1.0, 2.0, 1.6, 0.5);
+            ins.data = fm_tone(sf, f == ModuleFormat::MOD ? 1.0 : 1.6, 2.0, 1.6, 0.5);
             ins.relative_note = sf.relative_note;
+            ins.rate = sf.rate;
             break;
     }
     if (f == ModuleFormat::XM) {
@@ -202,8 +208,9 @@ Voiced make_bass(BassKind kind, ModuleFormat f) {
         case BASS_PLUCK:
             ins.name = "bass pluck";
             ins.data =
-                decaying_tone(harmonics("saw", 14, 5), sf, f == ModuleFormat::XM ? 1.2 : 0.9, 0.45, 0.5);
+                decaying_tone(harmonics("saw", 14, 5), sf, f == ModuleFormat::MOD ? 0.9 : 1.2, 0.45, 0.5);
             ins.relative_note = sf.relative_note;
+            ins.rate = sf.rate;
             break;
     }
     if (f == ModuleFormat::XM) {
@@ -215,7 +222,7 @@ Voiced make_bass(BassKind kind, ModuleFormat f) {
     }
     ins.volume = 64;
     // A MOD bass sample holds cycles twice as long, so it plays an octave below the rest.
-    if (f == ModuleFormat::XM) {
+    if (f != ModuleFormat::MOD) {
         return {ins, 60};
     }
     return {ins, 48};
@@ -224,22 +231,25 @@ Voiced make_bass(BassKind kind, ModuleFormat f) {
 Voiced make_pad(PadKind kind, ModuleFormat f) {
     SampleFormat sf = sample_format(f, false);
     Instrument ins;
-    bool xm = f == ModuleFormat::XM;
+    bool xm = f != ModuleFormat::MOD; // room for long, chorused loops
+    // Without envelopes the swell of the pad is part of the sample: about 0.4 s at middle C.
+    double attack = f == ModuleFormat::S3M ? 100 : 1.5;
     switch (kind) {
         case PAD_WARM:
             ins = looped_tone("pad warm", harmonics("saw", xm ? 12 : 8, 3), sf, xm ? 128 : 16,
-                              xm ? std::vector<int>{128, 129, 127} : std::vector<int>{16, 17}, 60, 0.85);
+                              xm ? std::vector<int>{128, 129, 127} : std::vector<int>{16, 17}, 60, 0.85,
+                              attack);
             break;
         case PAD_GLASS:
             ins = looped_tone("pad glass", harmonics("flute", 6, 8), sf, xm ? 128 : 16,
-                              xm ? std::vector<int>{128, 129} : std::vector<int>{16, 17}, 60, 0.85);
+                              xm ? std::vector<int>{128, 129} : std::vector<int>{16, 17}, 60, 0.85, attack);
             break;
         case PAD_ORGAN:
             ins = looped_tone("pad organ", harmonics("organ", 8, 10), sf, xm ? 64 : 16,
-                              xm ? std::vector<int>{64, 65} : std::vector<int>{16}, 60, 0.9);
+                              xm ? std::vector<int>{64, 65} : std::vector<int>{16}, 60, 0.9, attack);
             break;
     }
-    if (xm) {
+    if (f == ModuleFormat::XM) {
         ins.envelope = {{0, 0}, {24, 64}, {48, 56}, {96, 0}};
         ins.sustain_point = 2;
         ins.fadeout = 512;
@@ -251,7 +261,7 @@ Voiced make_pad(PadKind kind, ModuleFormat f) {
 Voiced make_arp(ArpKind kind, ModuleFormat f) {
     SampleFormat sf = sample_format(f, false);
     Instrument ins;
-    bool xm = f == ModuleFormat::XM;
+    bool xm = f != ModuleFormat::MOD; // room for longer rings
     switch (kind) {
         case ARP_PLUCK:
             ins.name = "pluck";
@@ -272,7 +282,8 @@ Voiced make_arp(ArpKind kind, ModuleFormat f) {
         }
     }
     ins.relative_note = sf.relative_note;
-    if (xm) {
+    ins.rate = sf.rate;
+    if (f == ModuleFormat::XM) {
         envelope_oneshot(ins);
     }
     ins.volume = 64;
@@ -323,6 +334,7 @@ static Instrument drum(const std::string &name, std::vector<double> data, int ra
     normalize(data, peak_db);
     ins.data = data;
     ins.relative_note = relative_note;
+    ins.rate = rate;
     ins.volume = 64;
     (void)sf;
     return ins;
@@ -331,10 +343,10 @@ static Instrument drum(const std::string &name, std::vector<double> data, int ra
 Kit make_kit(KitKind kind, ModuleFormat f) {
     Kit kit;
     bool punchy = kind == KIT_PUNCHY;
-    // XM drums at 33452 Hz (C-4 two octaves up); MOD drums at 16726 Hz, played at its C-3.
-    int rate = f == ModuleFormat::XM ? 33452 : 16726;
+    // XM and S3M drums at 33452 Hz (C-4 two octaves up); MOD drums at 16726 Hz, played at its C-3.
+    int rate = f == ModuleFormat::MOD ? 16726 : 33452;
     int rel = f == ModuleFormat::XM ? 24 : 0;
-    kit.note = f == ModuleFormat::XM ? 49 : 61;
+    kit.note = f == ModuleFormat::MOD ? 61 : 49;
     SampleFormat sf = sample_format(f, false);
     kit.kick = drum("kick", drum_kick(rate, punchy), rate, sf, rel, -0.5);
     kit.snare =

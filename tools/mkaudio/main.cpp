@@ -38,6 +38,8 @@ static int make_music(const std::string &dir) {
         }
         if (song.format == ModuleFormat::XM) {
             ok &= write_xm(dir + "/" + song.name + ".xm", song.module);
+        } else if (song.format == ModuleFormat::S3M) {
+            ok &= write_s3m(dir + "/" + song.name + ".s3m", song.module);
         } else {
             ok &= write_mod(dir + "/" + song.name + ".mod", song.module);
         }

@@ -35,6 +35,8 @@ struct Cell {
     uint8_t effect = 0;     // effect letter as number (0x0B jump, 0x0F speed, ...)
     uint8_t param = 0;
 };
+// A key-off. XM releases the note through its envelope; MOD and S3M, which have no envelopes,
+// get a quick volume slide to silence instead.
 constexpr uint8_t NOTE_OFF = 97;
 
 struct Pattern {
@@ -59,6 +61,7 @@ struct Instrument {
     int panning = 128;                   // 0 left .. 255 right
     int relative_note = 0;               // XM: semitones from C-4 at 8363 Hz
     int finetune = 0;                    // XM: 1/128 semitones
+    int rate = 8363;                     // S3M: samples per second at C-4
     std::vector<EnvelopePoint> envelope; // XM volume envelope, empty for none
     int sustain_point = -1;
     int fadeout = 0;
@@ -80,11 +83,13 @@ struct Module {
 double module_seconds(const Module &m, int from_order);
 
 int write_xm(const std::string &path, const Module &m);
+int write_s3m(const std::string &path, const Module &m);
 int write_mod(const std::string &path, const Module &m);
+int write_s3m(const std::string &path, const Module &m);
 
 // ---- compose.cpp and songs.cpp: the game's music ----
 
-enum class ModuleFormat { XM, MOD };
+enum class ModuleFormat { XM, MOD, S3M };
 
 struct SongFile {
     std::string name; // "0".."6"

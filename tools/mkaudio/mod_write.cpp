@@ -95,9 +95,9 @@ int write_mod(const std::string &path, const Module &m) {
                 int effect = cell.effect;
                 int param = cell.param;
                 if (cell.note == NOTE_OFF) {
-                    // No key-off in this format: silence the channel instead.
-                    effect = 0x0C;
-                    param = 0;
+                    // No key-off in this format: a volume slide silences the note within the row.
+                    effect = 0x0A;
+                    param = 0x08;
                 } else if (cell.note) {
                     int idx = cell.note - FIRST_NOTE;
                     if (idx < 0 || idx >= 36) {

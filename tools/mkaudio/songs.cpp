@@ -71,7 +71,7 @@ const std::vector<SongSpec> &song_specs() {
              {"4 1 4 5M", T1_D, BASS_PULSE, DRUMS_HALF, ARP},               // F bridge
          },
          "ABCBCDEFDE", 1, 44, 40, 0, 24, 44},
-        {"2", "Meadow Lines", ModuleFormat::XM, 65, false, 96,
+        {"2", "Meadow Lines", ModuleFormat::S3M, 65, false, 96,
          LEAD_FLUTE, BASS_ROUND, PAD_GLASS, ARP_MARIMBA, KIT_SOFT, 1, false,
          {
              {"1 6 27 5", "", BASS_WHOLE, DRUMS_NONE, PAD | ARP},                        // A intro
