@@ -156,16 +156,16 @@ static BITMAP *full_strength(Canvas &c) {
 static BITMAP *draw_particle(int kind, int sc) {
     if (kind == 0) {
         // The common spark: a hot dot with a soft halo.
-        int s = size_scaled(sc, 12, 4);
+        int s = size_scaled(sc, 16, 5);
         Canvas c = canvas_make(s, s);
         float r = s * 0.5f;
-        canvas_glow(c, sdf_circle(r, r, r * 0.2f), rgb_hex(0xFFFFFF, 0.55f), r * 0.8f);
-        canvas_fill(c, sdf_circle(r, r, r * 0.34f), paint_solid(rgb_hex(0xFFFFFF)));
+        canvas_glow(c, sdf_circle(r, r, r * 0.3f), rgb_hex(0xFFFFFF, 0.7f), r * 0.7f);
+        canvas_fill(c, sdf_circle(r, r, r * 0.42f), paint_solid(rgb_hex(0xFFFFFF)));
         return full_strength(c);
     }
     if (kind == 1) {
         // The spray of a caught item: a small soft droplet.
-        int s = size_scaled(sc, 8, 3);
+        int s = size_scaled(sc, 10, 4);
         Canvas c = canvas_make(s, s);
         float r = s * 0.5f;
         canvas_fill(
@@ -176,7 +176,7 @@ static BITMAP *draw_particle(int kind, int sc) {
     }
     if (kind == 2) {
         // The burst of an appearing item: a five-pointed star with a glow.
-        int s = size_scaled(sc, 20, 7);
+        int s = size_scaled(sc, 24, 8);
         Canvas c = canvas_make(s, s);
         float r = s * 0.5f;
         Sdf star = sdf_star(r, r + r * 0.06f, r * 0.86f, r * 0.38f, 5);
@@ -188,7 +188,7 @@ static BITMAP *draw_particle(int kind, int sc) {
         return full_strength(c);
     }
     // The ice sparkle: a four-rayed twinkle.
-    int s = size_scaled(sc, 16, 5);
+    int s = size_scaled(sc, 20, 6);
     Canvas c = canvas_make(s, s);
     float r = s * 0.5f;
     float w = std::max(0.45f, s * 0.05f);
