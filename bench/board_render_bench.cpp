@@ -1,0 +1,68 @@
+// Loading and rendering a real board of the default data at every display mode.
+#include <benchmark/benchmark.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "boards/board.h"
+#include "boards/brick_draw.h"
+#include "boards/offscreen.h"
+#include "boards/packs.h"
+#include "frame/display.h"
+#include "frame/game_state.h"
+#include "frame/options.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The game folder beside the benchmark programs: build/bench/.. /game.
+bool enter_game_dir() {
+    char dir[1024];
+    if (!platform_executable_dir(dir, sizeof(dir))) {
+        return false;
+    }
+    const std::string game = std::string(dir) + "/../game";
+    return chdir(game.c_str()) == 0;
+}
+
+bool ready = false;
+
+void set_up(int mode) {
+    if (!ready) {
+        set_uformat(U_ASCII);
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        build_option_table();
+        if (!enter_game_dir()) {
+            fprintf(stderr, "no game folder beside the benchmark\n");
+            exit(1);
+        }
+        ready = true;
+    }
+    board_offscreen_open(mode);
+    setup_boards();
+    load_brick_icons();
+    start_board_pack(0);
+}
+
+void BM_LoadAndRenderBoard(benchmark::State &state) {
+    const int mode = int(state.range(0));
+    const int board = int(state.range(1));
+    set_up(mode);
+    for (auto _ : state) {
+        board_number = board;
+        load_board();
+        render_board();
+    }
+    state.SetLabel(std::to_string(screen_w) + "x" + std::to_string(screen_h));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadAndRenderBoard)
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);

@@ -1,0 +1,182 @@
+// Board packs: the pack table, the ID check when a pack starts, and stepping to the next board.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "boards/bat_gfx.h"
+#include "boards/hooks.h"
+#include "boards/packs.h"
+#include "frame/game_state.h"
+#include "frame/log.h"
+#include "tests/boards/boards_fixture.h"
+
+namespace {
+
+int next_board_shown = 0;
+void count_next_board() {
+    next_board_shown++;
+}
+
+class PacksTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fixture_open_display(640, 480);
+        dir = fixture_data_dir("packs");
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        if (chdir("/") != 0) {
+            ADD_FAILURE();
+        }
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+};
+
+TEST_F(PacksTest, ScanFillsTheTableAndSkipsMissingOrCountlessPacks) {
+    const std::string long_name(60, 'L');
+    fixture_write_pack_config(0, "[PACK]\nNUM_BOARDS = 12\nID = 0\nNAME = Default Boards\nCOL = FFCF00\n");
+    fixture_write_pack_config(1, "[PACK]\nNUM_BOARDS = 0\nID = 1\nNAME = 100% bricks %s %d\n");
+    fixture_write_pack_config(2, "[PACK]\nID = 2\nNAME = no count\n");
+    fixture_write_pack_config(3, "[PACK]\nNUM_BOARDS = 3\nNAME = " + long_name + "\n");
+    scan_board_packs();
+
+    EXPECT_EQ(board_packs[0].board_count, 12);
+    EXPECT_STREQ(board_packs[0].name, "Default Boards");
+    EXPECT_EQ(board_packs[0].colour, 0xFFCF00);
+    // NUM_BOARDS 0 is a pack all the same.
+    EXPECT_EQ(board_packs[1].board_count, 0);
+    EXPECT_STREQ(board_packs[1].name, "100% bricks %s %d");
+    EXPECT_EQ(board_packs[1].colour, 0);
+    EXPECT_EQ(board_packs[2].board_count, -1);
+    EXPECT_EQ(board_packs[3].board_count, 3);
+    EXPECT_EQ(std::string(board_packs[3].name), long_name.substr(0, 39));
+    for (int n = 4; n < NUM_BOARD_PACKS; n++) {
+        EXPECT_EQ(board_packs[n].board_count, -1) << n;
+    }
+}
+
+TEST_F(PacksTest, IconIsScaledToAFortiethOfTheWidthOrBlackWhenMissing) {
+    fixture_write_pack_config(0, "[PACK]\nNUM_BOARDS = 1\nID = 0\nNAME = A\n");
+    fixture_write_pack_config(1, "[PACK]\nNUM_BOARDS = 1\nID = 1\nNAME = B\n");
+    // A 32 x 32 icon: left half white, right half red.
+    BITMAP *icon = create_bitmap_ex(32, 32, 32);
+    rectfill(icon, 0, 0, 15, 31, 0xFFFFFF);
+    rectfill(icon, 16, 0, 31, 31, 0xFF0000);
+    ASSERT_EQ(save_bitmap("boardpacks/pack0/board_icon.bmp", icon, nullptr), 0);
+    destroy_bitmap(icon);
+
+    const int widths[] = {640, 800, 1024, 1280};
+    const int sides[] = {16, 20, 25, 32};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(widths[i]);
+        screen_w = widths[i];
+        scan_board_packs();
+        ASSERT_NE(board_packs[0].icon, nullptr);
+        EXPECT_EQ(board_packs[0].icon->w, sides[i]);
+        EXPECT_EQ(board_packs[0].icon->h, sides[i]);
+        EXPECT_EQ(fixture_pixel(board_packs[0].icon, 0, 0), 0xFFFFFFu);
+        EXPECT_EQ(fixture_pixel(board_packs[0].icon, sides[i] - 1, sides[i] - 1), 0xFF0000u);
+        ASSERT_NE(board_packs[1].icon, nullptr);
+        EXPECT_EQ(board_packs[1].icon->w, sides[i]);
+        EXPECT_EQ(fixture_pixel(board_packs[1].icon, sides[i] / 2, sides[i] / 2), 0u);
+    }
+    screen_w = 640;
+}
+
+TEST_F(PacksTest, StartingAPackReadsItsBoardCount) {
+    fixture_write_pack_config(4, "[PACK]\nNUM_BOARDS = 7\nID = 4\n");
+    board_number = 9;
+    start_board_pack(4);
+    EXPECT_EQ(pack_number, 4);
+    EXPECT_EQ(pack_num_boards, 7);
+    EXPECT_EQ(board_number, 1);
+}
+
+TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
+    board_status_hooks.show_next_board = count_next_board;
+    next_board_shown = 0;
+    fixture_write_pack_config(5, "[PACK]\nNUM_BOARDS = 2\nID = 5\n");
+    start_board_pack(5);
+    game_state = GAME_PLAYING;
+    board_complete = 0;
+    fade_active = 0;
+    fade_step = 77;
+    last_brick_ticks = 4000;
+    bat_look = {-1, 0, 1, 0};
+
+    board_finished();
+    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(game_state, GAME_PLAYING);
+    EXPECT_EQ(board_complete, 1);
+    EXPECT_EQ(fade_active, 1);
+    EXPECT_EQ(fade_step, 0);
+    EXPECT_EQ(last_brick_ticks, 0);
+    EXPECT_EQ(next_board_shown, 1);
+    EXPECT_EQ(bat_look.tick, 1);
+    EXPECT_EQ(bat_look.red + bat_look.green + bat_look.blue, 3);
+
+    // The board loop has not yet ended: a second call changes nothing.
+    fade_step = 50;
+    board_finished();
+    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(fade_step, 50);
+    EXPECT_EQ(next_board_shown, 1);
+
+    board_complete = 0;
+    board_finished();
+    EXPECT_EQ(board_number, -1);
+    EXPECT_EQ(game_state, GAME_PACK_COMPLETED);
+    EXPECT_EQ(next_board_shown, 2);
+    board_status_hooks.show_next_board = nullptr;
+}
+
+TEST_F(PacksTest, APackOfNoBoardsIsCompletedByItsFirstBoard) {
+    fixture_write_pack_config(6, "[PACK]\nNUM_BOARDS = 0\nID = 6\n");
+    start_board_pack(6);
+    game_state = GAME_PLAYING;
+    board_complete = 0;
+    board_finished();
+    EXPECT_EQ(board_number, -1);
+    EXPECT_EQ(game_state, GAME_PACK_COMPLETED);
+}
+
+TEST_F(PacksTest, HeadDefaults) {
+    set_config_data("", 0);
+    const PackHead head = read_pack_head(-1);
+    EXPECT_EQ(head.num_boards, -1);
+    EXPECT_EQ(head.colour, 0);
+    EXPECT_STREQ(head.name, "*");
+    EXPECT_EQ(read_pack_head(0).num_boards, 0);
+}
+
+using PacksDeathTest = PacksTest;
+
+TEST_F(PacksDeathTest, APackWhoseIdIsNotItsNumberIsRefused) {
+    fixture_write_pack_config(7, "[PACK]\nNUM_BOARDS = 3\nID = 2\n");
+    fixture_write_pack_config(8, "[PACK]\nNUM_BOARDS = 3\n");
+    EXPECT_EXIT(
+        {
+            log_open("log.txt");
+            start_board_pack(7);
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(FIXTURE_FATAL_STATUS), "");
+    EXPECT_NE(test_read_file(dir + "/log.txt").find("Board Pack data has been changed or corrupted!\n"),
+              std::string::npos);
+    // A missing ID is refused the same way.
+    EXPECT_EXIT(
+        {
+            log_open("log.txt");
+            start_board_pack(8);
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(FIXTURE_FATAL_STATUS), "");
+    EXPECT_NE(test_read_file(dir + "/log.txt").find("Board Pack data has been changed or corrupted!\n"),
+              std::string::npos);
+}
+
+} // namespace
