@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "boards/board.h"
 #include "boards/packs.h"
@@ -31,7 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (int plain = 0; plain < 2; plain++) {
             char path[BOARD_NAME_SIZE + 32];
             const int ok = board_background_path(entry, plain, path, sizeof(path));
-            if (ok && (strchr(path + 11, '/') || strchr(path, '\\') || strstr(path, ".."))) {
+            // A name that was let through names a file inside background/ and nowhere else.
+            std::string name(path + strlen("background/"));
+            if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".safi") == 0) {
+                name.resize(name.size() - 5);
+            }
+            if (ok && (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+                       name.find("..") != std::string::npos)) {
                 abort();
             }
             total += strlen(path);
