@@ -169,7 +169,7 @@ ArtCanvas aurora() {
     int curtain2 = art_paint(&cv, art_vertical(0x3A2E6E, 0x6A4AA8, 0x1E1A44));
     int star = art_paint(&cv, art_flat(0xD8E4FF));
     int dim_star = art_paint(&cv, art_flat(0x8090B8));
-    int far = art_paint(&cv, art_vertical(0x1E2C4E, 0x16223E, 0x101A30));
+    int far = art_paint(&cv, art_vertical(0x2E4274, 0x22345C, 0x182644));
     int near = art_paint(&cv, art_vertical(0x0E1628, 0x0A101E, 0x060A14));
     int snow = art_paint(&cv, art_vertical(0x8A9ABC, 0x5E6E94, 0x3E4C70));
     stars(&cv, 5, 90, 330, star, dim_star);
@@ -179,6 +179,11 @@ ArtCanvas aurora() {
         for (int x = x0; x <= x1; x += 8) {
             int y = base + int(amp * sin(x * f + p) + amp * 0.4 * sin(x * f * 2.7 + p * 1.3));
             int d = depth + int(depth * 0.45 * sin(x * f * 1.9 + p * 0.7));
+            // A curtain that does not cross the whole sky thins out to points at its ends.
+            if (x0 > 0) {
+                double t = double(x - x0) / (x1 - x0);
+                d = int(d * pow(sin(M_PI * (t < 0 ? 0 : t > 1 ? 1 : t)), 0.7)) + 1;
+            }
             top.push_back(x);
             top.push_back(y);
             bottom.insert(bottom.begin(), y + d);

@@ -181,7 +181,7 @@ void set_legend(std::vector<PackLegendEntry> *legend, const PackLegendEntry &ent
     legend->push_back(entry);
 }
 
-// Splits "KEY = value"; returns false for a line without '='.
+// Splits "KEY = value  # comment"; returns false for a line without '='.
 bool split_key(const std::string &raw, std::string *key, std::string *value) {
     std::string line = raw;
     size_t eq = line.find('=');
@@ -189,8 +189,17 @@ bool split_key(const std::string &raw, std::string *key, std::string *value) {
         return false;
     }
     *key = trim(line.substr(0, eq));
-    // Comments take whole lines only: '#' inside a value starts a colour such as #FF8000.
-    *value = trim(line.substr(eq + 1));
+    // A comment may end a line: a '#' with blanks on both sides (a colour is #RRGGBB).
+    std::string v = line.substr(eq + 1);
+    for (size_t i = 0; i < v.size(); i++) {
+        bool before = i == 0 || isspace(static_cast<unsigned char>(v[i - 1]));
+        bool after = i + 1 == v.size() || isspace(static_cast<unsigned char>(v[i + 1]));
+        if (v[i] == '#' && before && after) {
+            v = v.substr(0, i);
+            break;
+        }
+    }
+    *value = trim(v);
     return true;
 }
 
