@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -32,8 +33,13 @@ TEST(Determinism, TwoRunsWriteIdenticalTrees) {
     std::string b = test_make_temp_dir("mkdata_b");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
-    ASSERT_EQ(run_mkdata(a), 0);
-    ASSERT_EQ(run_mkdata(b), 0);
+    // The two runs go side by side, to keep the test short.
+    int rc_a = -1;
+    std::thread first([&] { rc_a = run_mkdata(a); });
+    int rc_b = run_mkdata(b);
+    first.join();
+    ASSERT_EQ(rc_a, 0);
+    ASSERT_EQ(rc_b, 0);
     auto ta = read_tree(a);
     auto tb = read_tree(b);
     EXPECT_GT(ta.size(), 100u);

@@ -33,14 +33,25 @@ static BITMAP *draw_ball(int look, int d) {
         return canvas_to_sprite(c, rgb_hex(0x1A2232));
     }
     if (look == 1) {
-        // A ball of fire: white-hot core off-centre towards the light, burning out to red.
+        // A ball of fire: a ring of flame tongues round a white-hot core set off-centre towards
+        // the light, burning out to red.
+        Sdf corona = [=](float x, float y) {
+            float a = std::atan2(y - cy, x - cx);
+            // Taller tongues on top, where flames rise.
+            float tongue = 0.5f + 0.5f * std::sin(a * 6.0f + 0.8f);
+            float up = 0.55f - 0.45f * std::sin(a);
+            return std::hypot(x - cx, y - cy) - rr * (0.86f + 0.14f * tongue * up);
+        };
+        canvas_fill(c, corona,
+                    paint_radial_stops(cx, cy, rr, {{0.7f, rgb_hex(0xFFC040)}, {0.9f, rgb_hex(0xFF7018)}, {1.0f, rgb_hex(0xD03800)}}));
+        rr *= 0.86f;
         canvas_fill(c, sdf_circle(cx, cy, rr),
-                    paint_radial_stops(cx - r * 0.25f, cy - r * 0.3f, r * 1.45f,
+                    paint_radial_stops(cx - r * 0.25f, cy - r * 0.3f, r * 1.3f,
                                        {{0.0f, rgb_hex(0xFFFFE8)},
                                         {0.22f, rgb_hex(0xFFF080)},
                                         {0.5f, rgb_hex(0xFFA020)},
-                                        {0.78f, rgb_hex(0xF04A08)},
-                                        {1.0f, rgb_hex(0x901400)}}));
+                                        {0.85f, rgb_hex(0xF04A08)},
+                                        {1.0f, rgb_hex(0xC02800)}}));
         // Flickering tongues: brighter bands swirling round the core.
         Sdf swirl = [=](float x, float y) {
             float a = std::atan2(y - cy, x - cx);
@@ -286,7 +297,10 @@ static BITMAP *draw_explosive_strip(int sc) {
     int fw = frame_w[sc], fh = SIZE_CLASS_CELL_H[sc];
     Canvas c = canvas_make(fw * 20, fh);
     for (int f = 0; f < 20; f++) {
-        draw_explosive_frame(c, f * fw, fw, fh, f);
+        // Each frame on its own small canvas: a fill visits every pixel of its canvas.
+        Canvas frame = canvas_make(fw, fh);
+        draw_explosive_frame(frame, 0, fw, fh, f);
+        canvas_draw(c, frame, f * fw, 0);
     }
     return canvas_to_opaque(c, rgb_hex(0x500804));
 }
