@@ -2,7 +2,10 @@
 #include "frame/resources.h"
 
 #include <allegro.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include "frame/log.h"
 #include "platform/platform.h"
@@ -61,9 +64,56 @@ BITMAP *rm_create_bitmap_ex(int depth, int w, int h) {
     return b;
 }
 
+// The library's BMP reader trusts the header's sizes and overruns its own picture on absurd
+// ones; pictures come from downloaded board packs too, so check the header first.
+static bool bmp_header_ok(const char *path) {
+    const char *dot = strrchr(path, '.');
+    if (!dot || strcasecmp(dot, ".bmp") != 0) {
+        return true; // other types go to the library as they are
+    }
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        return true; // the library reports the missing file
+    }
+    uint8_t h[30];
+    size_t n = fread(h, 1, sizeof(h), f);
+    fclose(f);
+    auto u16 = [&](int at) { return uint32_t(h[at] | h[at + 1] << 8); };
+    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    if (n < 26 || h[0] != 'B' || h[1] != 'M') {
+        return false;
+    }
+    int64_t w, ht;
+    uint32_t bits;
+    uint32_t info = u32(14);
+    if (info == 12) {
+        w = u16(18);
+        ht = u16(20);
+        bits = u16(24);
+    } else if (info >= 40 && n >= 30) {
+        w = int32_t(u32(18));
+        ht = int32_t(u32(22));
+        bits = u16(28);
+    } else {
+        return false;
+    }
+    if (ht < 0) {
+        ht = -ht;
+    }
+    // The game's largest pictures are a screen or a strip of frames: 8192 pixels a side and
+    // 16 million in all leave plenty of room.
+    const int64_t MAX_SIDE = 8192;
+    bool bits_ok = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return bits_ok && w > 0 && ht > 0 && w <= MAX_SIDE && ht <= MAX_SIDE && w * ht <= 16 * 1024 * 1024;
+}
+
 BITMAP *rm_load_bitmap(const char *file, RGB *palette) {
     char path[1024];
     platform_resolve_path(file, path, sizeof(path));
+    if (!bmp_header_ok(path[0] ? path : file)) {
+        log_line("Bad picture header: %s", file);
+        return nullptr;
+    }
     BITMAP *b = load_bitmap(path[0] ? path : file, palette);
     if (b) {
         rm_add(file, RM_BITMAP, b);

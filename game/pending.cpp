@@ -9,7 +9,6 @@ void load_intro_logo() {}
 void show_intro_logo() {
     timer_reset();
 }
-void load_game_artwork() {}
 // Until the title screen exists, a start-up ends in an orderly shutdown.
 void title_screen() {
     quit_requested = 1;

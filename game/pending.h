@@ -7,7 +7,5 @@ void run_mode_selector();
 // Intro logo: loads its picture; shows it (its last action resets the stopwatch).
 void load_intro_logo();
 void show_intro_logo();
-// The loading steps shown under the intro logo, in start-up order.
-void load_game_artwork();
 // Title screen: lets the player choose a pack or leave (sets quit_requested).
 void title_screen();

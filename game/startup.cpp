@@ -14,6 +14,7 @@
 #include "frame/options.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
+#include "frontend/fonts.h"
 #include "game/main_cycle.h"
 #include "game/pending.h"
 #include "platform/platform.h"
@@ -83,6 +84,16 @@ void game_init() {
     load_intro_logo();
     sound_init();
     load_sounds();
+}
+
+// Start-up step 7: everything the game draws, loaded while the intro logo is up, in this order.
+static void load_game_artwork() {
+    // Still to come, in order before the fonts: the explosion frames; the brick type tables
+    // ("Setting up boards."); bullets; particles; the pack table; the colour ramps; the brick
+    // icons; "loading ball gfx." and the balls; the game status and the status bar pictures;
+    // "Loading powerup gfx." and the powerups; "loading bat gfx" and the bat.
+    load_fonts();
+    // Still to come: the title artwork.
 }
 
 void run_game() {

@@ -2,6 +2,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "frame/log.h"
