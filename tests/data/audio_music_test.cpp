@@ -1,6 +1,9 @@
 // The generated music: each module loads with DUMB, renders audibly without clipping, plays at
 // least a minute before it repeats and returns to its loop after its intro.
 #include <cmath>
+#include <dirent.h>
+#include <fstream>
+#include <regex>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -110,6 +113,46 @@ TEST_P(AudioMusicModule, TheLoopSoundsLikeItsStart) {
         }
     }
     EXPECT_GE(close, windows - 2);
+}
+
+// Every board's MUSIC key in the default packs names a module that exists.
+static void collect_music_keys(const std::string &dir, std::set<std::string> &names) {
+    DIR *d = opendir(dir.c_str());
+    if (!d) {
+        return;
+    }
+    static const std::regex key("^\\s*MUSIC\\s*=\\s*(-?[0-9]+)\\s*$");
+    while (dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name[0] == '.') {
+            continue;
+        }
+        std::string path = dir + "/" + name;
+        if (e->d_type == DT_DIR) {
+            collect_music_keys(path, names);
+        } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
+            std::ifstream in(path);
+            std::string line;
+            std::smatch m;
+            while (std::getline(in, line)) {
+                if (std::regex_match(line, m, key)) {
+                    names.insert(m[1]);
+                }
+            }
+        }
+    }
+    closedir(d);
+}
+
+TEST(AudioMusic, EveryMusicKeyOfTheDefaultPacksHasItsModule) {
+    std::set<std::string> names;
+    collect_music_keys(std::string(PELLAVINE_SOURCE_DIR) + "/data-src/packs", names);
+    if (names.empty()) {
+        GTEST_SKIP() << "no MUSIC keys in the pack sources";
+    }
+    for (const std::string &name : names) {
+        EXPECT_NE(module_file(name), "") << "MUSIC = " << name << " has no module";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, AudioMusicModule, ::testing::Range(0, 7));
