@@ -265,7 +265,17 @@ struct Composer {
                 if (i != p.size()) {
                     fail("bad melody note '" + p + "'");
                 }
-                put_note(ch.lead, row, midi, ref_lead, I_LEAD, -1);
+                // Where there is a volume column, notes on the beat lead and the ones between
+                // them fall back a little, so the line breathes.
+                int accent = -1;
+                if (wide) {
+                    int in_bar = row % BAR;
+                    accent = in_bar == 0       ? vol.lead
+                             : in_bar % 8 == 0 ? vol.lead * 15 / 16
+                             : in_bar % 4 == 0 ? vol.lead * 7 / 8
+                                               : vol.lead * 13 / 16;
+                }
+                put_note(ch.lead, row, midi, ref_lead, I_LEAD, accent);
                 if (wide && (sec.flags & ECHO)) {
                     put_note(ch.echo, row + ECHO_DELAY, midi, ref_lead, I_LEAD, echo_vol);
                     if (row + ECHO_DELAY < total_rows) {

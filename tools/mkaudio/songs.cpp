@@ -115,7 +115,7 @@ const std::vector<SongSpec> &song_specs() {
              {"2 5 1 6", T5_B, BASS_SYNC, DRUMS_HALF, PAD | ARP | ECHO | FILL},          // F
              {"47 5 37 6", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                       // G
          },
-         "ABCDEFGDE", 1, 54, 34, 16, 18, 38},
+         "ABCDEFGDE", 1, 62, 36, 18, 22, 38},
         {"6", "Ember Stairs", ModuleFormat::MOD, 62, true, 138,
          LEAD_SAW, BASS_SAW, PAD_WARM, ARP_MARIMBA, KIT_PUNCHY, 0, true,
          {
