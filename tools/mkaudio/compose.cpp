@@ -18,7 +18,7 @@ const double S3M_MASTER = 0.6;
 const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
 const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
 
-// Instrument numbers, the same in both formats.
+// Instrument numbers, the same in every format.
 enum { I_LEAD = 1, I_BASS, I_PAD, I_ARP, I_KICK, I_SNARE, I_HAT, I_OPEN_HAT, I_CRASH };
 
 struct Channels {

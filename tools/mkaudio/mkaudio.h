@@ -25,7 +25,7 @@ struct SoundEffect {
 };
 const std::vector<SoundEffect> &sound_effects();
 
-// ---- module.h: tracker modules in memory, written by xm_write.cpp and mod_write.cpp ----
+// ---- tracker modules in memory (module.cpp), written by xm_write, mod_write and s3m_write ----
 
 // One pattern cell. note: 0 none, 1..96 a note (1 = C-0), NOTE_OFF a key-off.
 struct Cell {
