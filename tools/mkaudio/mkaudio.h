@@ -79,7 +79,8 @@ struct Module {
     std::vector<int> orders;
 };
 
-// Seconds the module plays from its first order to its end, and from the restart order to its end.
+// Seconds the module plays from order from_order to its end (its last order or a position jump),
+// following the speed and tempo changes made since its start.
 double module_seconds(const Module &m, int from_order);
 
 int write_xm(const std::string &path, const Module &m);
