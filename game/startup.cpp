@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include "audio/sound.h"
+#include "boards/bat_gfx.h"
+#include "boards/board.h"
+#include "boards/brick_draw.h"
+#include "boards/packs.h"
 #include "frame/config.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
@@ -88,10 +92,16 @@ void game_init() {
 
 // Start-up step 7: everything the game draws, loaded while the intro logo is up, in this order.
 static void load_game_artwork() {
-    // Still to come, in order before the fonts: the explosion frames; the brick type tables
-    // ("Setting up boards."); bullets; particles; the pack table; the colour ramps; the brick
-    // icons; "loading ball gfx." and the balls; the game status and the status bar pictures;
-    // "Loading powerup gfx." and the powerups; "loading bat gfx" and the bat.
+    // Still to come: the explosion frames.
+    setup_boards();
+    // Still to come: bullets; particles.
+    scan_board_packs();
+    // Still to come: the colour ramps.
+    load_brick_icons();
+    // Still to come: "loading ball gfx." and the balls; the game status and the status bar
+    // pictures; "Loading powerup gfx." and the powerups.
+    log_line("loading bat gfx");
+    load_bat_graphics();
     load_fonts();
     // Still to come: the title artwork.
 }
