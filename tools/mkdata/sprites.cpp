@@ -43,7 +43,9 @@ static BITMAP *draw_ball(int look, int d) {
             return std::hypot(x - cx, y - cy) - rr * (0.86f + 0.14f * tongue * up);
         };
         canvas_fill(c, corona,
-                    paint_radial_stops(cx, cy, rr, {{0.7f, rgb_hex(0xFFC040)}, {0.9f, rgb_hex(0xFF7018)}, {1.0f, rgb_hex(0xD03800)}}));
+                    paint_radial_stops(
+                        cx, cy, rr,
+                        {{0.7f, rgb_hex(0xFFC040)}, {0.9f, rgb_hex(0xFF7018)}, {1.0f, rgb_hex(0xD03800)}}));
         rr *= 0.86f;
         canvas_fill(c, sdf_circle(cx, cy, rr),
                     paint_radial_stops(cx - r * 0.25f, cy - r * 0.3f, r * 1.3f,
@@ -138,12 +140,34 @@ static BITMAP *draw_bullet(int kind, int sc) {
                     paint_solid(rgb_hex(0xFFFFFF, 0.85f)));
         return canvas_to_sprite(c, rgb_hex(0x0C2A60));
     }
-    // Shots of the XFIRE and YFIRE bricks: fiery orange bolts in their direction of flight.
+    // Shots of the XFIRE and YFIRE bricks: fire comets, a hot round head in the direction of
+    // flight and a tail that tapers and reddens behind it.
     bool vertical = kind >= 4;
     int along = size_scaled(sc, 24, 10), across = size_scaled(sc, 8, 4);
     Canvas c = vertical ? canvas_make(across, along) : canvas_make(along, across);
-    int head_at_end = (kind == 3 || kind == 5) ? 1 : 0; // right and down fly towards the far end
-    draw_bolt(c, vertical, head_at_end, rgb_hex(0xFF8A10, 0.9f), rgb_hex(0xFFC030), rgb_hex(0xFFFFE0));
+    bool forward = kind == 3 || kind == 5; // right and down fly towards the far end
+    float len = static_cast<float>(along), mid = across * 0.5f;
+    float hr = across * 0.5f - 0.3f;
+    float head = forward ? len - hr - 0.3f : hr + 0.3f;
+    float tail = forward ? 0.4f : len - 0.4f;
+    auto at = [&](float a, float b) { return vertical ? std::make_pair(b, a) : std::make_pair(a, b); };
+    Sdf comet = [=](float x, float y) {
+        float u = vertical ? y : x, v = (vertical ? x : y) - mid;
+        float t = clamp01((u - tail) / (head - tail)); // 0 at the tail tip, 1 at the head
+        float body = std::fabs(v) - hr * (0.15f + 0.85f * t);
+        float ends = (u - tail) * (head > tail ? -1.0f : 1.0f);
+        float d = std::max(body, ends);
+        auto h = at(head, mid);
+        return std::min(d, std::hypot(x - h.first, y - h.second) - hr);
+    };
+    auto h0 = at(head, mid), t0 = at(tail, mid);
+    canvas_fill(c, comet,
+                paint_linear_stops(h0.first, h0.second, t0.first, t0.second,
+                                   {{0.0f, rgb_hex(0xFFFFE8)},
+                                    {0.25f, rgb_hex(0xFFD040)},
+                                    {0.6f, rgb_hex(0xFF8018)},
+                                    {1.0f, rgb_hex(0xD03008)}}));
+    canvas_fill(c, sdf_circle(h0.first, h0.second, hr * 0.5f), paint_solid(rgb_hex(0xFFFFFF)));
     return canvas_to_sprite(c, rgb_hex(0x602000), 0.28f);
 }
 
