@@ -36,6 +36,52 @@ const ModuleFormat module_formats[] = {
 int music_level() {
     return 255 - 51 * option_value(OPT_MUSIC_VOLUME);
 }
+
+// DUMB believes what a module file says: a damaged one can make it divide by zero or ask for
+// gigabytes. So every file is first loaded and played for a while in a child process, and only
+// one that came through is loaded for real.
+constexpr long PROBE_SAMPLES = 10L * MUSIC_FREQUENCY;
+constexpr long PROBE_MEMORY = 512L * 1024 * 1024;
+constexpr int PROBE_TIMEOUT_MS = 3000;
+
+struct Probe {
+    const ModuleFormat *format;
+    const char *path;
+};
+
+int probe_module(void *arg) {
+    const Probe *p = static_cast<const Probe *>(arg);
+    DUH *duh = p->format->load(p->path);
+    if (!duh) {
+        return 1;
+    }
+    DUH_SIGRENDERER *renderer = duh_start_sigrenderer(duh, 0, MUSIC_CHANNELS, 0);
+    if (!renderer) {
+        return 1;
+    }
+    static unsigned short buffer[MUSIC_BUFFER_SAMPLES * MUSIC_CHANNELS];
+    for (long done = 0; done < PROBE_SAMPLES; done += MUSIC_BUFFER_SAMPLES) {
+        if (duh_render(renderer, 16, 1, 1.0f, 65536.0f / MUSIC_FREQUENCY, MUSIC_BUFFER_SAMPLES, buffer) <
+            MUSIC_BUFFER_SAMPLES) {
+            break;
+        }
+    }
+    return 0;
+}
+
+// Loads the module after the probe; a module that only took too long is loaded all the same.
+DUH *load_checked(const ModuleFormat &format, const char *path) {
+    Probe probe{&format, path};
+    int result = platform_run_isolated(probe_module, &probe, PROBE_MEMORY, PROBE_TIMEOUT_MS);
+    if (result == 1) {
+        return nullptr;
+    }
+    if (result == -1) {
+        log_line("Damaged music file: %s", path);
+        return nullptr;
+    }
+    return format.load(path);
+}
 } // namespace
 
 void music_init() {
@@ -72,7 +118,7 @@ int start_music(const char *name) {
         if (!platform_resolve_path(path, found, sizeof(found))) {
             continue;
         }
-        music_module = f.load(found);
+        music_module = load_checked(f, found);
         if (music_module) {
             snprintf(loaded_file, sizeof(loaded_file), "%s", found);
             break;

@@ -9,7 +9,11 @@
 #include <spawn.h>
 #include <string>
 #include <strings.h>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -212,4 +216,53 @@ FILE *platform_fopen(const char *path, const char *mode) {
     char resolved[4096];
     platform_resolve_path(path, resolved, sizeof(resolved));
     return fopen(resolved[0] ? resolved : path, mode);
+}
+
+int platform_run_isolated(int (*fn)(void *), void *arg, long extra_memory, int timeout_ms) {
+    // The address space in use now, so that the child's limit leaves it `extra_memory` more.
+    long pages = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld", &pages) != 1) {
+            pages = 0;
+        }
+        fclose(f);
+    }
+    long in_use = pages * sysconf(_SC_PAGESIZE);
+    pid_t pid = fork();
+    if (pid < 0) {
+        return -1;
+    }
+    if (pid == 0) {
+        // The game library's crash handlers would take down the display the parent still
+        // shares with the child: a crash here must only end the child.
+        for (int sig = 1; sig < NSIG; sig++) {
+            if (sig != SIGKILL && sig != SIGSTOP) {
+                signal(sig, SIG_DFL);
+            }
+        }
+        if (in_use > 0) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = rlim_t(in_use + extra_memory);
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        _exit(fn(arg) & 0xFF);
+    }
+    int status = 0;
+    int64_t start = platform_counter_now();
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            break;
+        }
+        if (r < 0) {
+            return -1;
+        }
+        if ((platform_counter_now() - start) / 1000000 >= timeout_ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -2;
+        }
+        platform_sleep_ms(1);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -33,3 +33,10 @@ int platform_resolve_path(const char *path, char *out, size_t size);
 
 // fopen through platform_resolve_path for reading modes; writing modes open as given.
 FILE *platform_fopen(const char *path, const char *mode);
+
+// Runs fn(arg) in a child process, so that a library that crashes on damaged input cannot take
+// the game with it. The child may use `extra_memory` bytes of address space beyond the game's
+// and `timeout_ms` of time. Returns fn's result (0 to 255), -1 when the child crashed, ran out
+// of memory or could not be started, and -2 when it ran out of time (it is then killed).
+// fn must not touch the game library: only the calling thread exists in the child.
+int platform_run_isolated(int (*fn)(void *), void *arg, long extra_memory, int timeout_ms);

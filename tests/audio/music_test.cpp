@@ -118,6 +118,22 @@ TEST_F(MusicTest, TheFirstFileThatLoadsIsPlayed) {
     }
 }
 
+// A module that would crash the module player (an .it with tempo 0 divides by zero when it
+// starts) is passed over with a log line, and the next format plays.
+TEST_F(MusicTest, AModuleThatWouldCrashThePlayerIsPassedOver) {
+    std::string crashing = fixtures::it();
+    crashing[51] = 0; // initial tempo
+    test_write_file("music/7.it", crashing);
+    test_write_file("music/7.s3m", fixtures::s3m());
+    ASSERT_EQ(start_music("7"), 1);
+    EXPECT_TRUE(ends_with(music_file(), ".s3m")) << music_file();
+    fflush(log_file);
+    EXPECT_NE(test_read_file("log.txt").find("Damaged music file: music/7.it\n"), std::string::npos);
+    settle_then_listen();
+    feed_for(200);
+    EXPECT_GT(capture.peak(), 500);
+}
+
 TEST_F(MusicTest, AMissingModuleIsLoggedAndPlaysNothing) {
     test_write_file("music/1.xm", fixtures::xm());
     ASSERT_EQ(start_music("1"), 1);
@@ -128,7 +144,6 @@ TEST_F(MusicTest, AMissingModuleIsLoggedAndPlaysNothing) {
     fflush(log_file);
     EXPECT_NE(test_read_file("log.txt").find("Can't load music: -1\n"), std::string::npos);
     feed_music(); // nothing to feed
-    fade_out_music();
 }
 
 // OFF loads the module and holds it paused at the lowest volume; LOUD brings it back.
@@ -231,6 +246,15 @@ TEST_F(MusicTest, FadeOutStepsDownToSilenceAndPauses) {
         EXPECT_EQ(music_player->paused, 1);
         EXPECT_NEAR(music_player->volume, 1.0f / 255, 1e-6); // 0 is held at the lowest volume
     }
+    // Without a player the fade only takes its time.
+    EXPECT_EQ(start_music("-1"), 0);
+    traced.clear();
+    music_volume_trace = trace_level;
+    timer_set_clock(fake_clock);
+    fade_out_music();
+    timer_set_clock(nullptr);
+    music_volume_trace = nullptr;
+    EXPECT_TRUE(traced.empty());
 }
 
 } // namespace
