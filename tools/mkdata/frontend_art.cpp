@@ -97,6 +97,17 @@ BITMAP *draw_title() {
     Mask gap = mask_dilate(solid, 2.0f);
     canvas_fill_mask(c, gap, 0, 0, paint_solid(rgb_hex(0x000000)));
     canvas_fill_mask(c, solid, 0, 0, paint_solid(rgb_hex(0xFFFFFF)));
+    // An inline: a thin cut a few pixels inside every stroke, where the background shows through.
+    Mask outside = mask_make(W, H);
+    for (size_t i = 0; i < outside.v.size(); i++) {
+        outside.v[i] = 1.0f - solid.v[i];
+    }
+    Mask in_a = mask_dilate(outside, 4.5f), in_b = mask_dilate(outside, 5.8f);
+    Mask cut = mask_make(W, H);
+    for (size_t i = 0; i < cut.v.size(); i++) {
+        cut.v[i] = clamp01(in_b.v[i] - in_a.v[i]);
+    }
+    canvas_fill_mask(c, cut, 0, 0, paint_solid(rgb_hex(0x000000, 0.65f)));
     // Trim the empty rows below the glow, then keep the outer ring black: the title screen
     // does not draw it.
     BITMAP *full = canvas_to_strength(c);
