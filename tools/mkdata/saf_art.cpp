@@ -1,6 +1,7 @@
 // The region canvas of the default artwork and its colour key styles.
 #include "tools/mkdata/saf_art.h"
 
+#include <algorithm>
 #include <allegro.h>
 #include <cstdio>
 
@@ -11,6 +12,7 @@ ArtCanvas art_canvas(int w, int h, const SafKeyStyle &base) {
     canvas.bmp = create_bitmap_ex(8, w, h);
     clear_to_color(canvas.bmp, 0);
     canvas.paints.push_back(base);
+    canvas.spanning.push_back(true);
     return canvas;
 }
 
@@ -20,10 +22,12 @@ void art_free(ArtCanvas *canvas) {
     }
     canvas->bmp = nullptr;
     canvas->paints.clear();
+    canvas->spanning.clear();
 }
 
-int art_paint(ArtCanvas *canvas, const SafKeyStyle &style) {
+int art_paint(ArtCanvas *canvas, const SafKeyStyle &style, bool spanning) {
     canvas->paints.push_back(style);
+    canvas->spanning.push_back(spanning);
     return int(canvas->paints.size()) - 1;
 }
 
@@ -121,13 +125,96 @@ static void tidy(BITMAP *b) {
     }
 }
 
+// The colour of a style's gradient at (fx, fy), both 0 to 1 across its area.
+static uint32_t sample(const SafKeyStyle &s, double fx, double fy) {
+    double gx = fx * (s.grid_w - 1), gy = fy * (s.grid_h - 1);
+    int c0 = s.grid_w > 1 ? std::min(int(gx), s.grid_w - 2) : 0, r0 = s.grid_h > 1 ? std::min(int(gy), s.grid_h - 2) : 0;
+    int c1 = s.grid_w > 1 ? c0 + 1 : c0, r1 = s.grid_h > 1 ? r0 + 1 : r0;
+    double tx = gx - c0, ty = gy - r0;
+    uint32_t out = 0;
+    for (int sh = 0; sh <= 16; sh += 8) {
+        auto ch = [&](int r, int c) { return double((s.colours[r * s.grid_w + c] >> sh) & 0xFF); };
+        double v = (ch(r0, c0) * (1 - tx) + ch(r0, c1) * tx) * (1 - ty) + (ch(r1, c0) * (1 - tx) + ch(r1, c1) * tx) * ty;
+        out |= uint32_t(v + 0.5) << sh;
+    }
+    return out;
+}
+
+struct Patch {
+    int index, x1, y1, x2, y2, pixels;
+};
+
+// The 4-connected patches of equal index, as the conversion will find them.
+static std::vector<Patch> find_patches(BITMAP *b, std::vector<int> *label) {
+    std::vector<Patch> patches;
+    label->assign(size_t(b->w * b->h), -1);
+    std::vector<int> stack;
+    for (int y = 0; y < b->h; y++) {
+        for (int x = 0; x < b->w; x++) {
+            if ((*label)[size_t(y * b->w + x)] >= 0) {
+                continue;
+            }
+            Patch p{b->line[y][x], x, y, x, y, 0};
+            int id = int(patches.size());
+            stack.assign(1, y * b->w + x);
+            (*label)[size_t(y * b->w + x)] = id;
+            while (!stack.empty()) {
+                int q = stack.back();
+                stack.pop_back();
+                int qx = q % b->w, qy = q / b->w;
+                p.x1 = std::min(p.x1, qx);
+                p.x2 = std::max(p.x2, qx);
+                p.y1 = std::min(p.y1, qy);
+                p.y2 = std::max(p.y2, qy);
+                p.pixels++;
+                const int nx[4] = {qx - 1, qx + 1, qx, qx}, ny[4] = {qy, qy, qy - 1, qy + 1};
+                for (int i = 0; i < 4; i++) {
+                    if (nx[i] >= 0 && ny[i] >= 0 && nx[i] < b->w && ny[i] < b->h &&
+                        (*label)[size_t(ny[i] * b->w + nx[i])] < 0 && b->line[ny[i]][nx[i]] == p.index) {
+                        (*label)[size_t(ny[i] * b->w + nx[i])] = id;
+                        stack.push_back(ny[i] * b->w + nx[i]);
+                    }
+                }
+            }
+            patches.push_back(p);
+        }
+    }
+    return patches;
+}
+
 int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &relative) {
     mkdata_make_dirs(out_dir, relative);
     tidy(canvas->bmp);
+    std::vector<int> label;
+    std::vector<Patch> patches = find_patches(canvas->bmp, &label);
+    // For each spanning paint, its largest patch carries the whole gradient.
+    std::vector<int> main_patch(canvas->paints.size(), -1);
+    for (size_t i = 0; i < patches.size(); i++) {
+        int idx = patches[i].index;
+        if (idx < int(main_patch.size()) && (main_patch[size_t(idx)] < 0 || patches[i].pixels > patches[size_t(main_patch[size_t(idx)])].pixels)) {
+            main_patch[size_t(idx)] = int(i);
+        }
+    }
     std::string error;
-    const std::vector<SafKeyStyle> &paints = canvas->paints;
-    auto style = [&paints](int, int, int index, SafKeyStyle *out) {
-        *out = index >= 0 && index < int(paints.size()) ? paints[size_t(index)] : paints[0];
+    const int w = canvas->bmp->w;
+    auto style = [&](int x, int y, int index, SafKeyStyle *out) {
+        if (index < 0 || index >= int(canvas->paints.size())) {
+            index = 0;
+        }
+        *out = canvas->paints[size_t(index)];
+        int id = label[size_t(y * w + x)];
+        int m = main_patch[size_t(index)];
+        if (!canvas->spanning[size_t(index)] || m < 0 || id == m) {
+            return;
+        }
+        // A pocket: the corners of its box sampled from the gradient over the main patch's box.
+        const Patch &big = patches[size_t(m)], &p = patches[size_t(id)];
+        auto f = [](int v, int a, int b) { return b > a ? std::max(0.0, std::min(1.0, double(v - a) / (b - a))) : 0.0; };
+        const SafKeyStyle s = *out;
+        *out = art_corners(sample(s, f(p.x1, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
+                           sample(s, f(p.x2, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
+                           sample(s, f(p.x1, big.x1, big.x2), f(p.y2, big.y1, big.y2)),
+                           sample(s, f(p.x2, big.x1, big.x2), f(p.y2, big.y1, big.y2)), s.material);
     };
     if (!packc_save_region_picture(canvas->bmp, style, out_dir + "/" + relative, nullptr, &error)) {
         fprintf(stderr, "mkdata: %s: %s\n", relative.c_str(), error.c_str());

@@ -13,13 +13,16 @@ struct BITMAP;
 struct ArtCanvas {
     BITMAP *bmp = nullptr;
     std::vector<SafKeyStyle> paints;
+    // Paints that span the picture, as a sky does: where shapes cut off a pocket of such a paint,
+    // the pocket shows the part of the gradient it lies in, not the whole gradient again.
+    std::vector<bool> spanning;
 };
 
 // A new canvas filled with the first paint (index 0).
 ArtCanvas art_canvas(int w, int h, const SafKeyStyle &base);
 void art_free(ArtCanvas *canvas);
-// Adds a paint and returns its index (at most 255 per picture).
-int art_paint(ArtCanvas *canvas, const SafKeyStyle &style);
+// Adds a paint and returns its index (at most 255 per picture). The first paint spans.
+int art_paint(ArtCanvas *canvas, const SafKeyStyle &style, bool spanning = false);
 
 // Shapes in region indices, all filled, clipped to the canvas.
 void art_rect(ArtCanvas *canvas, int x1, int y1, int x2, int y2, int index);

@@ -294,6 +294,46 @@ void render_sprites() {
         destroy_bitmap(full);
         release(map, keys);
     }
+    // The title screen as it stands after its opening: background, sun and lettering.
+    BITMAP *title_map;
+    CKeyList *title_keys;
+    if (exists("gfx/title/title.bmp") && load("background/title2.safi", 3, W != 640, &title_map, &title_keys) &&
+        load("gfx/title/sun.safi", 3, 1, &map, &keys)) {
+        BITMAP *work = work_picture(), *shown = create_bitmap_ex(32, 1280, 960);
+        draw_saf(title_map, work, title_keys, 0, 0, 0);
+        antialias_saf(title_map, work, 0, 0);
+        resize_bitmap(work, shown, W, Hc);
+        BITMAP *full = create_bitmap_ex(32, map->w, map->h);
+        draw_saf(map, full, keys, 0, 0, 0);
+        antialias_saf(map, full, 0, 0);
+        int sw = map->w * W / 2560, sh = map->h * W / 2560;
+        BITMAP *sun = create_bitmap_ex(32, sw, sh);
+        resize_bitmap(full, sun, sw, sh);
+        int key = getpixel(sun, 0, 0), K = W * 32 / 5, L = W * 34 / 5;
+        for (int y = 0; y < sh; y++) {
+            for (int x = 0; x < sw; x++) {
+                if (getpixel(sun, x, y) != key) {
+                    putpixel(shown, K / 512 + x, L / 512 + y, getpixel(sun, x, y));
+                }
+            }
+        }
+        BITMAP *text = load_bitmap("gfx/title/title.bmp", nullptr);
+        if (text) {
+            int tw = text->w * W / 1280, th = text->h * W / 1280;
+            BITMAP *scaled = create_bitmap_ex(32, tw, th);
+            resize_bitmap(text, scaled, tw, th);
+            tinted_blit(scaled, shown, 1, 1, 23 * K / 512, 7 * L / 512, tw - 2, th - 2, 255, 0xFFFF00);
+            destroy_bitmap(scaled);
+            destroy_bitmap(text);
+        }
+        save(shown, W, Hc, "title_screen");
+        destroy_bitmap(sun);
+        destroy_bitmap(full);
+        destroy_bitmap(work);
+        destroy_bitmap(shown);
+        release(map, keys);
+        release(title_map, title_keys);
+    }
     if (load("gfx/status.safi", 0, 0, &map, &keys)) {
         int h = W / 40;
         BITMAP *pic = create_bitmap_ex(32, W + 1, h + 1);
