@@ -71,7 +71,7 @@ ArtCanvas dawn() {
                              0x5A3A76, 0xB0646E, 0xC9786E, 0xA85E6A};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
     int sun = art_paint(&cv, art_glow(0xFFE0B0, 0xE89878));
-    int sea = art_paint(&cv, art_vertical(0x4A3A72, 0x2A2758, 0x121434));
+    int sea = art_paint(&cv, art_vertical(0x4A3A72, 0x2A2758, 0x121434), true);
     int glint = art_paint(&cv, art_horizontal(0x5A4678, 0xB07C8A, 0x5A4678));
     int isle_far = art_paint(&cv, art_vertical(0x3E2C5C, 0x2E2250, 0x241A44));
     int isle = art_paint(&cv, art_vertical(0x24183A, 0x1A1230, 0x120C22));
@@ -116,7 +116,7 @@ ArtCanvas lagoon() {
                                0x145A80, 0x0A2746, 0x0C2C50, 0x0A2746};
     ArtCanvas cv = art_canvas(W, H, art_grid3(water));
     int ray = art_paint(&cv, art_vertical(0x3690AE, 0x226E94, 0x175680));
-    int sand = art_paint(&cv, art_vertical(0x5E5C50, 0x4A4638, 0x322E24));
+    int sand = art_paint(&cv, art_vertical(0x5E5C50, 0x4A4638, 0x322E24), true);
     int rock = art_paint(&cv, art_corners(0x4A5260, 0x3A404C, 0x2A2E38, 0x1E2028));
     int weed = art_paint(&cv, art_vertical(0x2E8A5E, 0x1E6A4A, 0x14503A));
     int bubble = art_paint(&cv, art_glow(0x8ACCE0, 0x3A88AE));
@@ -169,8 +169,8 @@ ArtCanvas aurora() {
     int curtain2 = art_paint(&cv, art_vertical(0x3A2E6E, 0x6A4AA8, 0x1E1A44));
     int star = art_paint(&cv, art_flat(0xD8E4FF));
     int dim_star = art_paint(&cv, art_flat(0x8090B8));
-    int far = art_paint(&cv, art_vertical(0x2E4274, 0x22345C, 0x182644));
-    int near = art_paint(&cv, art_vertical(0x0E1628, 0x0A101E, 0x060A14));
+    int far = art_paint(&cv, art_vertical(0x2E4274, 0x22345C, 0x182644), true);
+    int near = art_paint(&cv, art_vertical(0x0E1628, 0x0A101E, 0x060A14), true);
     int snow = art_paint(&cv, art_vertical(0x8A9ABC, 0x5E6E94, 0x3E4C70));
     stars(&cv, 5, 90, 330, star, dim_star);
     // Curtains: a wavy upper edge and a lower edge that follows it at a varying depth.
@@ -252,7 +252,7 @@ ArtCanvas crystal() {
     int shade = art_paint(&cv, art_corners(0x5A2C8E, 0x48227A, 0x321660, 0x22104A));
     int pink_lit = art_paint(&cv, art_corners(0xE070C0, 0xC050A8, 0x9A3A8A, 0x6A2464));
     int pink_shade = art_paint(&cv, art_corners(0x8A3478, 0x742A66, 0x5A1E50, 0x3E143A));
-    int floor = art_paint(&cv, art_vertical(0x2C1A44, 0x201234, 0x140A22));
+    int floor = art_paint(&cv, art_vertical(0x2C1A44, 0x201234, 0x140A22), true);
     int spark = art_paint(&cv, art_flat(0xF0D8FF));
     // A crystal: a pointed prism leaning by lean, split into a lit face and a shaded face.
     auto shard = [&cv](int x, int y, int len, int width, int lean, int lit_i, int shade_i) {
@@ -290,9 +290,9 @@ ArtCanvas dunes() {
                              0x5A3462, 0xD8885E, 0xC07060, 0xA05E5E};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
     int sun = art_paint(&cv, art_glow(0xFFE2A0, 0xF0A070));
-    int far = art_paint(&cv, art_corners(0xA8685A, 0x8E5852, 0x7E4C48, 0x6A4040));
-    int mid = art_paint(&cv, art_corners(0x8E5A42, 0x7A4C3A, 0x5E3A2E, 0x4E3028));
-    int near = art_paint(&cv, art_corners(0x5E3C2C, 0x6A4432, 0x3A2418, 0x2E1C14));
+    int far = art_paint(&cv, art_corners(0xA8685A, 0x8E5852, 0x7E4C48, 0x6A4040), true);
+    int mid = art_paint(&cv, art_corners(0x8E5A42, 0x7A4C3A, 0x5E3A2E, 0x4E3028), true);
+    int near = art_paint(&cv, art_corners(0x5E3C2C, 0x6A4432, 0x3A2418, 0x2E1C14), true);
     int cactus = art_paint(&cv, art_vertical(0x2A3A2A, 0x203020, 0x182418));
     art_circle(&cv, 170, 262, 50, sun);
     art_skyline(&cv, rolling(300, 14, 0.009, 0.5, 6, 0.025, 2.0), far);
@@ -360,12 +360,12 @@ ArtCanvas peaks() {
     const uint32_t sky[9] = {0x1E2E58, 0x223462, 0x1E2E58, 0x3A5482, 0x40608C,
                              0x3A5482, 0x607EA4, 0x6A88AC, 0x5A789E};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
-    int far = art_paint(&cv, art_vertical(0x4E6288, 0x44587C, 0x3A4C6E));
+    int far = art_paint(&cv, art_vertical(0x4E6288, 0x44587C, 0x3A4C6E), true);
     int far_snow = art_paint(&cv, art_vertical(0xD4DEEE, 0xB0BED6, 0x8E9EBC));
     int mist = art_paint(&cv, art_horizontal(0x5A6E92, 0x6E82A4, 0x5A6E92));
-    int near = art_paint(&cv, art_vertical(0x2C3858, 0x242E4A, 0x1C243C));
+    int near = art_paint(&cv, art_vertical(0x2C3858, 0x242E4A, 0x1C243C), true);
     int near_snow = art_paint(&cv, art_vertical(0xC4D0E6, 0x9AAAC8, 0x7888A8));
-    int pines = art_paint(&cv, art_vertical(0x142030, 0x101A28, 0x0A1018));
+    int pines = art_paint(&cv, art_vertical(0x142030, 0x101A28, 0x0A1018), true);
     std::vector<int> far_pts = {0,   250, 60,  206, 120, 240, 200, 170, 270, 236,   330,
                                 196, 400, 246, 470, 160, 550, 228, 600, 200, W - 1, 232};
     art_skyline(&cv, ridge(far_pts), far);

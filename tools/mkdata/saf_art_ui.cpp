@@ -139,7 +139,7 @@ ArtCanvas title_scene(bool evening, int sun_x) {
                              0x3A3272,
                              0x2E2A66};
     ArtCanvas cv = art_canvas(640, 480, art_grid3(sky));
-    int sea = art_paint(&cv, art_vertical(0x3A3474, 0x221F56, 0x0E0E2E));
+    int sea = art_paint(&cv, art_vertical(0x3A3474, 0x221F56, 0x0E0E2E), true);
     int glint = art_paint(&cv, art_horizontal(0x4A4282, 0xA88AA8, 0x4A4282));
     int hills = art_paint(&cv, art_vertical(0x2C2456, 0x221C48, 0x18143A));
     int isle = art_paint(&cv, art_vertical(0x1A1434, 0x140E2A, 0x0C081C));
