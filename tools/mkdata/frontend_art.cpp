@@ -139,7 +139,7 @@ BITMAP *draw_logo() {
     const int W = 1280, H = 480;
     Canvas c = canvas_make(W, H);
     canvas_fill(c, sdf_box(0, 0, W, H), paint_solid(rgb_hex(0xFFFFFF)));
-    const float ex = 250, ey = 240; // emblem centre
+    const float ex = 295, ey = 240; // emblem centre
     Rgba navy = rgb_hex(0x1C2A4C);
     // The emblem: a navy disc, a warm sky, the sun rising behind a hill, rays.
     canvas_fill(c, sdf_circle(ex + 4, ey + 6, 150), paint_solid(rgb_hex(0x1C2A4C, 0.18f)));
@@ -173,11 +173,11 @@ BITMAP *draw_logo() {
     canvas_fill(c, hill1, paint_linear(0, ey + 50, rgb_hex(0x58B070), 0, ey + 140, rgb_hex(0x2A7048)));
     canvas_fill(c, sdf_ring(sdf_circle(ex, ey, 136), 2.5f), paint_solid(rgb_hex(0xFFFFFF, 0.85f)));
     // The name and the line under it.
-    canvas_text(c, FONT_SERIF_BOLD, 112, "Mornwick", 790, 222,
+    canvas_text(c, FONT_SERIF_BOLD, 112, "Mornwick", 835, 222,
                 paint_linear(0, 170, rgb_hex(0x2A3C68), 0, 270, navy), rgb_hex(0, 0), 0, 2);
-    canvas_fill(c, sdf_box(530, 300, 1050, 305, 2.5f),
-                paint_linear(530, 0, rgb_hex(0xF6A25A), 1050, 0, rgb_hex(0xFFD27A)));
-    canvas_text(c, DRAW_FONT_BOLD, 34, "G A M E S", 790, 340, paint_solid(rgb_hex(0x5A6A8C)), rgb_hex(0, 0),
+    canvas_fill(c, sdf_box(575, 300, 1095, 305, 2.5f),
+                paint_linear(575, 0, rgb_hex(0xF6A25A), 1095, 0, rgb_hex(0xFFD27A)));
+    canvas_text(c, DRAW_FONT_BOLD, 34, "G A M E S", 835, 340, paint_solid(rgb_hex(0x5A6A8C)), rgb_hex(0, 0),
                 0);
     return canvas_to_opaque(c, rgb_hex(0xFFFFFF));
 }
