@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "boards/grid.h"
+#include "boards/picture32.h"
 #include "frame/bricks.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
@@ -218,15 +219,7 @@ void load_brick_icons() {
     if (brick_icons) {
         rm_destroy(brick_icons);
     }
-    brick_icons = rm_load_bitmap(path, nullptr);
-    if (brick_icons && bitmap_color_depth(brick_icons) != 32) {
-        BITMAP *converted = rm_create_bitmap_ex(32, brick_icons->w, brick_icons->h);
-        if (converted) {
-            blit(brick_icons, converted, 0, 0, 0, 0, brick_icons->w, brick_icons->h);
-        }
-        rm_destroy(brick_icons);
-        brick_icons = converted;
-    }
+    brick_icons = board_load_picture_32(path);
     if (!brick_icons) {
         // The bricks still play without their icons.
         log_line("cannot open file: %s", path);

@@ -7,6 +7,7 @@
 
 #include "boards/bat_gfx.h"
 #include "boards/hooks.h"
+#include "boards/picture32.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
 #include "frame/log.h"
@@ -38,16 +39,7 @@ PackHead read_pack_head(int missing_count) {
 static BITMAP *make_pack_icon(int n) {
     char path[64];
     snprintf(path, sizeof(path), "boardpacks/pack%d/board_icon.bmp", n);
-    BITMAP *loaded = rm_load_bitmap(path, nullptr);
-    if (loaded && bitmap_color_depth(loaded) != 32) {
-        // The resize works on 32-bit pictures; a picture of another depth is converted first.
-        BITMAP *converted = rm_create_bitmap_ex(32, loaded->w, loaded->h);
-        if (converted) {
-            blit(loaded, converted, 0, 0, 0, 0, loaded->w, loaded->h);
-        }
-        rm_destroy(loaded);
-        loaded = converted;
-    }
+    BITMAP *loaded = board_load_picture_32(path);
     if (!loaded) {
         loaded = rm_create_bitmap_ex(32, 32, 32);
         if (!loaded) {

@@ -87,6 +87,30 @@ TEST_F(PacksTest, IconIsScaledToAFortiethOfTheWidthOrBlackWhenMissing) {
     screen_w = 640;
 }
 
+TEST_F(PacksTest, EightBitIconKeepsItsPaletteWhateverTheColourConversion) {
+    fixture_write_pack_config(2, "[PACK]\nNUM_BOARDS = 1\nID = 2\nNAME = C\n");
+    BITMAP *icon = create_bitmap_ex(8, 32, 32);
+    clear_to_color(icon, 1);
+    PALETTE pal;
+    for (int i = 0; i < 256; i++) {
+        pal[i].r = pal[i].g = pal[i].b = 0;
+    }
+    pal[1].r = 63;
+    pal[1].g = 32;
+    ASSERT_EQ(save_bitmap("boardpacks/pack2/board_icon.bmp", icon, pal), 0);
+    destroy_bitmap(icon);
+    for (int conversion : {COLORCONV_TOTAL, COLORCONV_NONE}) {
+        set_color_conversion(conversion);
+        scan_board_packs();
+        ASSERT_NE(board_packs[2].icon, nullptr);
+        EXPECT_EQ(bitmap_color_depth(board_packs[2].icon), 32);
+        const uint32_t p = fixture_pixel(board_packs[2].icon, 5, 5);
+        EXPECT_GT(p >> 16, 0xF0u) << std::hex << p;
+        EXPECT_EQ(p & 0xFF, 0u) << std::hex << p;
+    }
+    set_color_conversion(COLORCONV_TOTAL);
+}
+
 TEST_F(PacksTest, StartingAPackReadsItsBoardCount) {
     fixture_write_pack_config(4, "[PACK]\nNUM_BOARDS = 7\nID = 4\n");
     board_number = 9;
