@@ -207,7 +207,9 @@ struct Composer {
         return rows;
     }
 
-    int degree_to_midi(const std::string &tok, size_t &i, int base) {
+    // A melody note's pitch; `shift` moves it along the scale (-2: a third below), dropping any
+    // accidental, which belongs to the tune's own note.
+    int degree_to_midi(const std::string &tok, size_t &i, int base, int shift = 0) {
         int acc = 0;
         if (i < tok.size() && (tok[i] == 'b' || tok[i] == '#')) {
             acc = tok[i] == 'b' ? -1 : 1;
@@ -223,6 +225,18 @@ struct Composer {
             oct += tok[i] == '\'' ? 1 : -1;
             i++;
         }
+        if (shift != 0) {
+            acc = 0;
+            d += shift;
+            while (d < 0) {
+                d += 7;
+                oct--;
+            }
+            while (d > 6) {
+                d -= 7;
+                oct++;
+            }
+        }
         return base + scale[d] + acc + 12 * oct;
     }
 
@@ -230,7 +244,14 @@ struct Composer {
 
     void melody(int row0, const SectionSpec &sec) {
         std::vector<std::string> steps = tokens(sec.melody);
+        // Whatever the section before left sounding on a line this one does not use stops here.
+        if (wide && row0 > 0 && !(sec.flags & (ECHO | HARMONY))) {
+            put_off(ch.echo, row0);
+        }
         if (steps.empty()) {
+            if (row0 > 0) {
+                put_off(ch.lead, row0);
+            }
             return;
         }
         if (steps.size() != ROWS / STEP) {
@@ -239,6 +260,11 @@ struct Composer {
         }
         int base = spec.tonic + 12 * spec.lead_octave - ((sec.flags & LOW) ? 12 : 0);
         int echo_vol = vol.lead * 3 / 8;
+        // The second channel carries either the echo or a harmony a third below.
+        bool harmony = wide && (sec.flags & HARMONY);
+        bool echo = wide && (sec.flags & ECHO) && !harmony;
+        // Echoes stay inside their section, so they never cut into what the next one plays.
+        int section_end = row0 + ROWS;
         for (int s = 0; s < int(steps.size()); s++) {
             std::vector<std::string> parts;
             size_t slash = steps[s].find('/');
@@ -255,8 +281,10 @@ struct Composer {
                 }
                 if (p == ".") {
                     put_off(ch.lead, row);
-                    if (wide && (sec.flags & ECHO)) {
+                    if (echo && row + ECHO_DELAY < section_end) {
                         put_off(ch.echo, row + ECHO_DELAY);
+                    } else if (harmony) {
+                        put_off(ch.echo, row);
                     }
                     continue;
                 }
@@ -276,12 +304,16 @@ struct Composer {
                                                : vol.lead * 13 / 16;
                 }
                 put_note(ch.lead, row, midi, ref_lead, I_LEAD, accent);
-                if (wide && (sec.flags & ECHO)) {
+                if (harmony) {
+                    size_t j = 0;
+                    put_note(ch.echo, row, degree_to_midi(p, j, base, -2), ref_lead, I_LEAD, vol.lead / 2);
+                    lanes[ch.echo][row].effect = 0x08;
+                    lanes[ch.echo][row].param = 0xB0; // a little to the right
+                }
+                if (echo && row + ECHO_DELAY < section_end) {
                     put_note(ch.echo, row + ECHO_DELAY, midi, ref_lead, I_LEAD, echo_vol);
-                    if (row + ECHO_DELAY < total_rows) {
-                        lanes[ch.echo][row + ECHO_DELAY].effect = 0x08;
-                        lanes[ch.echo][row + ECHO_DELAY].param = 64; // echo to the left
-                    }
+                    lanes[ch.echo][row + ECHO_DELAY].effect = 0x08;
+                    lanes[ch.echo][row + ECHO_DELAY].param = 64; // echo to the left
                 }
             }
         }

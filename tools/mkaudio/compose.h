@@ -27,12 +27,13 @@ enum DrumStyle {
 };
 
 enum SectionFlags {
-    PAD = 1,   // sustained chords (broken chords in a MOD)
-    ARP = 2,   // broken chords
-    FILL = 4,  // a snare fill closing the section
-    CRASH = 8, // a cymbal opening the section
-    ECHO = 16, // the lead's echo (XM, S3M)
-    LOW = 32,  // melody an octave down
+    PAD = 1,      // sustained chords (broken chords in a MOD)
+    ARP = 2,      // broken chords
+    FILL = 4,     // a snare fill closing the section
+    CRASH = 8,    // a cymbal opening the section
+    ECHO = 16,    // the lead's echo (XM, S3M)
+    LOW = 32,     // melody an octave down
+    HARMONY = 64, // a second voice a third below the melody, in place of the echo (XM, S3M)
 };
 
 // One section is one pattern: four bars of sixteen rows.

@@ -54,7 +54,7 @@ const std::vector<SongSpec> &song_specs() {
              {"1 5 6 4", T0_A, BASS_ROOTFIFTH, DRUMS_SOFT, PAD | ECHO},                   // B
              {"1 5 6 4/5", T0_B, BASS_ROOTFIFTH, DRUMS_SOFT, PAD | ECHO | FILL},          // C
              {"1 5 6 4", T0_A, BASS_ROOTFIFTH, DRUMS_BASIC, PAD | ARP | ECHO | CRASH},    // D
-             {"1 5 6 4/5", T0_B, BASS_ROOTFIFTH, DRUMS_BASIC, PAD | ARP | ECHO | FILL},   // E
+             {"1 5 6 4/5", T0_B, BASS_ROOTFIFTH, DRUMS_BASIC, PAD | ARP | HARMONY | FILL}, // E
              {"4 5 3m 6", T0_C, BASS_PULSE, DRUMS_HALF, PAD | ECHO},                      // F bridge
              {"27 5 1 1", T0_D, BASS_WALK, DRUMS_HALF, PAD | ECHO | FILL},                // G
              {"1 5 6 4", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                          // H
@@ -77,7 +77,7 @@ const std::vector<SongSpec> &song_specs() {
              {"1 6 27 5", "", BASS_WHOLE, DRUMS_NONE, PAD | ARP},                        // A intro
              {"1 6 27 5", T2_A, BASS_ROOTFIFTH, DRUMS_SOFT, PAD | ECHO},                 // B
              {"4 5 3 6", T2_B, BASS_ROOTFIFTH, DRUMS_SOFT, PAD | ECHO | FILL},           // C
-             {"1 6 27 5", T2_A, BASS_ROOTFIFTH, DRUMS_BASIC, PAD | ARP | ECHO | CRASH},  // D
+             {"1 6 27 5", T2_A, BASS_ROOTFIFTH, DRUMS_BASIC, PAD | ARP | HARMONY | CRASH}, // D
              {"27 5 1 4", T2_C, BASS_WALK, DRUMS_BASIC, PAD | ARP | ECHO | FILL},        // E
              {"4 5 3 6", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                         // F
          },
@@ -89,7 +89,7 @@ const std::vector<SongSpec> &song_specs() {
              {"1 7 6 5M", T3_A, BASS_EIGHTHS, DRUMS_FOUR, PAD | ECHO},                   // B
              {"1 7 6 5M", T3_A, BASS_OCTAVES, DRUMS_FOUR, PAD | ARP | ECHO | FILL},      // C
              {"6 7 1 5M", T3_B, BASS_OCTAVES, DRUMS_DRIVE, PAD | ARP | ECHO | CRASH},    // D chorus
-             {"6 7 1 5M", T3_B, BASS_OCTAVES, DRUMS_DRIVE, PAD | ARP | ECHO | FILL},     // E
+             {"6 7 1 5M", T3_B, BASS_OCTAVES, DRUMS_DRIVE, PAD | ARP | HARMONY | FILL},  // E
              {"4 1 4 5M", T3_C, BASS_WHOLE, DRUMS_HALF, PAD | ECHO | LOW},               // F bridge
              {"1 7 6 5M", "", BASS_PULSE, DRUMS_HATS, ARP | FILL},                       // G
          },
@@ -112,10 +112,10 @@ const std::vector<SongSpec> &song_specs() {
              {"2 5 1 6", T5_B, BASS_SYNC, DRUMS_SOFT, PAD | ECHO | FILL},                // C
              {"47 5 37 6", T5_A, BASS_SYNC, DRUMS_HALF, PAD | ARP | ECHO | CRASH},       // D
              {"47 37 27 5", T5_C, BASS_SYNC, DRUMS_HALF, PAD | ARP | ECHO},              // E
-             {"2 5 1 6", T5_B, BASS_SYNC, DRUMS_HALF, PAD | ARP | ECHO | FILL},          // F
+             {"2 5 1 6", T5_B, BASS_SYNC, DRUMS_HALF, PAD | ARP | HARMONY | FILL},       // F
              {"47 5 37 6", "", BASS_WHOLE, DRUMS_HATS, PAD | ARP},                       // G
          },
-         "ABCDEFGDE", 1, 62, 36, 18, 22, 38},
+         "ABCDEFGDE", 1, 58, 36, 18, 22, 38},
         {"6", "Ember Stairs", ModuleFormat::MOD, 62, true, 138,
          LEAD_SAW, BASS_SAW, PAD_WARM, ARP_MARIMBA, KIT_PUNCHY, 0, true,
          {
