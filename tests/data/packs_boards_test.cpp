@@ -267,16 +267,25 @@ TEST_F(Packs, BoardFilesDecodeToTheirLayouts) {
     }
 }
 
-// Between them the packs use every brick type there is.
-TEST_F(Packs, EveryBrickTypeIsUsed) {
+// Between them the packs use every brick type there is; every board can be finished and leaves
+// the bat's rows free.
+TEST_F(Packs, EveryBrickTypeIsUsedAndEveryBoardIsPlayable) {
     std::map<int, int> used;
     for (int n = 0; n <= 1; n++) {
-        for (const SourceBoard &b : read_pack(n).boards) {
-            for (auto &row : b.type) {
-                for (int t : row) {
+        std::vector<SourceBoard> boards = read_pack(n).boards;
+        for (size_t b = 0; b < boards.size(); b++) {
+            int must_clear = 0;
+            for (int r = 0; r < NUM_BRICKS_Y; r++) {
+                for (int c = 0; c < NUM_BRICKS_X; c++) {
+                    int t = boards[b].type[r][c];
                     used[t]++;
+                    must_clear += t == 1 || t == 2 || t == 3 || t == 6;
+                    EXPECT_TRUE(t == 0 || r < 20)
+                        << "pack " << n << " board " << b + 1 << ": a brick in row " << r;
                 }
             }
+            // A board without bricks that must be cleared would end on its first tick.
+            EXPECT_GT(must_clear, 0) << "pack " << n << " board " << b + 1;
         }
     }
     for (auto &[word, type] : type_words) {
