@@ -106,17 +106,6 @@ int packc_write_pack(const PackSource &pack, const std::string &out_dir, std::st
         return fail(error, "the pack has no boards");
     }
     mkdir(out_dir.c_str(), 0755);
-    std::string text = packc_config_text(pack);
-    std::string esf = esf_encode(text, packc_config_seed(text));
-    std::string config_path = out_dir + "/config.esf";
-    FILE *f = fopen(config_path.c_str(), "wb");
-    if (!f) {
-        return fail(error, "cannot write " + config_path);
-    }
-    size_t written = fwrite(esf.data(), 1, esf.size(), f);
-    if (fclose(f) != 0 || written != esf.size()) {
-        return fail(error, "cannot write " + config_path);
-    }
     BITMAP *icon = make_icon(pack);
     std::string icon_path = out_dir + "/board_icon.bmp";
     if (!icon || save_bmp(icon_path.c_str(), icon, nullptr) != 0) {
@@ -131,6 +120,19 @@ int packc_write_pack(const PackSource &pack, const std::string &out_dir, std::st
         if (!packc_write_board(b, path, error)) {
             return 0;
         }
+    }
+    // The configuration comes last: a folder left half written by a failure has none, and the
+    // game does not offer a pack without one.
+    std::string text = packc_config_text(pack);
+    std::string esf = esf_encode(text, packc_config_seed(text));
+    std::string config_path = out_dir + "/config.esf";
+    FILE *f = fopen(config_path.c_str(), "wb");
+    if (!f) {
+        return fail(error, "cannot write " + config_path);
+    }
+    size_t written = fwrite(esf.data(), 1, esf.size(), f);
+    if (fclose(f) != 0 || written != esf.size()) {
+        return fail(error, "cannot write " + config_path);
     }
     return 1;
 }
