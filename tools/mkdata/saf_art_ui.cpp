@@ -256,7 +256,7 @@ int make_completed(const std::string &out) {
     ArtRandom rnd(61);
     for (int i = 0; i < 160; i++) {
         int x = 10 + rnd.next(620), y = 10 + rnd.next(460);
-        if ((y > 214 && y < 336) || !art_space_free(&cv, x, y, 14)) {
+        if ((y > 214 && y < 336) || cv.bmp->line[y][x] != 0 || !art_space_free(&cv, x, y, 14)) {
             continue;
         }
         double a = rnd.next(628) / 100.0;
