@@ -1,18 +1,55 @@
-// The main cycle, which runs until the player leaves the game.
+// The main cycle: title screen, the boards of a pack one after another, and back.
 #include "game/main_cycle.h"
 
 #include "frame/game_state.h"
 #include "frame/log.h"
+#include "frame/options.h"
 #include "frame/startup.h"
+#include "frame/timer.h"
+#include "game/board_loop.h"
 #include "game/pending.h"
+#include "play/play.h"
+
+static void shut_down_game() {
+    log_line("Shutting down game..");
+    shutdown();
+}
+
+// The boards of the pack until the pack is completed (1), or the game ends (0).
+static int play_boards() {
+    for (;;) {
+        start_board();
+        board_loop();
+        clear_balls();
+        clear_explosion_animations();
+        if (game_state == GAME_PACK_COMPLETED) {
+            return 1;
+        }
+        if (game_state == GAME_TITLE) {
+            return 0;
+        }
+        if (quit_requested == 1 || game_state == GAME_QUIT) {
+            shut_down_game();
+        }
+    }
+}
 
 void main_cycle() {
     for (;;) {
         game_state = GAME_TITLE;
         title_screen();
         if (quit_requested == 1 || game_state == GAME_QUIT) {
-            log_line("Shutting down game..");
-            shutdown();
+            shut_down_game();
+        }
+        new_game_status();
+        score = 0;
+        spare_bats = option_value(OPT_DIFFICULTY) == DIFFICULTY_FRIENDLY ? 3 : 2;
+        quit_requested = 0;
+        leave_board_loop = 0;
+        timer_reset();
+        if (play_boards()) {
+            pack_completed_screen();
+            highscore_entry();
         }
     }
 }

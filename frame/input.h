@@ -1,0 +1,38 @@
+// The game's one door to mouse, keyboard and joystick: Allegro's own state in play, or a
+// scripted state that tests and replays fill in, so that a seeded run is reproducible.
+#pragma once
+
+#include <cstdint>
+
+// Key numbers are Allegro's KEY_* scancodes.
+constexpr int INPUT_KEY_COUNT = 128;
+
+// Everything a script can set. Mouse movement (mickeys) is handed out once and then zeroed,
+// as the library does; the rest stays as set until the script changes it.
+struct ScriptedInput {
+    int32_t mickey_x;
+    int32_t mickey_y;
+    int32_t mouse_b; // bit 0 left, bit 1 right, bit 2 middle
+    int32_t mouse_x; // where the pointer was last put
+    int32_t mouse_y;
+    uint8_t keys[INPUT_KEY_COUNT];
+    int32_t joy_axis;   // first axis of the first stick of the first joystick, -128 to 128
+    int32_t joy_button; // its first button
+};
+
+// Reads from the script while one is set, from the library otherwise (nullptr).
+void input_use_scripted(ScriptedInput *script);
+ScriptedInput *input_script();
+
+// 1 while the key is down.
+int input_key(int scancode);
+// 1 while any of the 256 key states is down.
+int input_any_key();
+// Mouse movement since the last read; the movement is then forgotten.
+void input_mouse_mickeys(int *mx, int *my);
+void input_position_mouse(int x, int y);
+int input_mouse_buttons();
+// Polls the joystick; the two reads below see the state of the last poll.
+void input_poll_joystick();
+int input_joy_axis();
+int input_joy_button();

@@ -1,0 +1,503 @@
+// The board loop, the logic tick and the frame render: when and in which order every piece of
+// play runs, and how a board, a life and a game end.
+#include "game/board_loop.h"
+
+#include <allegro.h>
+#include <cstdio>
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "boards/bat_gfx.h"
+#include "boards/board.h"
+#include "boards/brick_draw.h"
+#include "boards/packs.h"
+#include "frame/dirty.h"
+#include "frame/display.h"
+#include "frame/game_state.h"
+#include "frame/input.h"
+#include "frame/log.h"
+#include "frame/options.h"
+#include "frame/scrambler.h"
+#include "frame/startup.h"
+#include "frame/timer.h"
+#include "game/pending.h"
+#include "platform/platform.h"
+#include "play/play.h"
+
+int32_t frames_this_second = 0;
+int32_t logic_batches_this_second = 0;
+int32_t fps_last_second = 0;
+int32_t render_mode = 1;
+BITMAP *frame_target = nullptr;
+
+// Ticks without a brick hit or bat bounce before the stalled bricks turn Normal.
+static constexpr int STALL_TICKS = 10000;
+// Ticks with one brick left before the last-brick rain.
+static constexpr int LAST_BRICK_RAIN_TICKS = 5000;
+
+static int board_loop_ending = 0;
+static int developer_game_ended = 0;
+static int f1_was_down = 0;
+
+static int difficulty() {
+    return option_value(OPT_DIFFICULTY);
+}
+
+int32_t max_speed_for_difficulty() {
+    static const int32_t speeds[3] = {0x1FFFF, 0x37FFF, 0x4FFFF};
+    const int d = difficulty();
+    return int32_t(int64_t(speeds[d >= 0 && d <= 2 ? d : 1]) * screen_w / 1280);
+}
+
+static void feed() {
+    feed_music();
+}
+
+static void stop_loops() {
+    stop_sound(sound_fire);
+    stop_sound(sound_ice);
+}
+
+void start_board() {
+    game_state = GAME_PLAYING;
+    reset_bat();
+    reset_brick_effects();
+    reset_balls();
+    reset_powerups();
+    fill_item_chances();
+    load_board();
+    unlock_pending = 0;
+    ticks_since_hit = 0;
+    render_board();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The logic tick
+
+struct BonusTimer {
+    int32_t *timer;
+    int32_t *sound; // none for the combination pop-up
+    int frequency;
+};
+
+static void step_bonus_timers() {
+    const BonusTimer timers[] = {
+        {&extra_bonus_timer, &sound_collect, 800}, {&crystal_bonus_timer, &sound_points, 1000},
+        {&silver_star_flash, &sound_star, 800},    {&gold_star_flash, &sound_star, 800},
+        {&combo_timer, nullptr, 0},
+    };
+    int message_timer_ran_out = 0;
+    for (int i = 0; i < 5; i++) {
+        int32_t &t = *timers[i].timer;
+        if (t <= 0) {
+            continue;
+        }
+        const int32_t before = t;
+        t -= 1;
+        if (before / 100 != t / 100 && timers[i].sound) {
+            play_sound(*timers[i].sound, 255, 127, timers[i].frequency, 0);
+        }
+        if (i >= 1 && t == 0) {
+            message_timer_ran_out = 1;
+        }
+    }
+    if (message_timer_ran_out && crystal_bonus_timer == 0 && silver_star_flash == 0 &&
+        gold_star_flash == 0 && combo_timer == 0) {
+        clear_message();
+    }
+}
+
+void lose_life() {
+    clear_bullets();
+    erase_items();
+    clear_items();
+    reset_powerups();
+    clear_particles();
+    sticky_mode = 0;
+    clear_balls();
+    stop_loops();
+
+    reset_bat_after_loss();
+
+    spare_bats -= 1;
+    if (spare_bats >= 0) {
+        set_bat_icon_target(spare_bats, 0);
+    }
+    if (spare_bats < 0) {
+        game_over_screen();
+        highscore_entry();
+        leave_board_loop = 1;
+        game_state = GAME_TITLE;
+    }
+}
+
+// Step 16: the timed powerups; lasers, fire and ice run out only on HARD.
+static void step_powerup_timers() {
+    if (difficulty() == DIFFICULTY_HARD) {
+        if (lasers_timer != -1) {
+            lasers_timer -= 1;
+            if (lasers_timer == -1) {
+                lasers_on = 0;
+                set_bat_look(0, 1, 0, 0);
+            }
+        }
+        if (fireball_timer != -1) {
+            fireball_timer -= 1;
+            if (fireball_timer == -1) {
+                fireball_on = 0;
+                stop_sound(sound_fire);
+                set_all_ball_looks(BALL_LOOK_NORMAL);
+            }
+        }
+        if (iceball_timer != -1) {
+            iceball_timer -= 1;
+            if (iceball_timer == -1) {
+                iceball_on = 0;
+                stop_sound(sound_ice);
+                set_all_ball_looks(BALL_LOOK_NORMAL);
+            }
+        }
+    }
+    if (slow_bat_timer != -1) {
+        slow_bat_timer -= 1;
+        if (slow_bat_timer == -1) {
+            slow_bat_on = 0;
+        }
+    }
+}
+
+void logic_tick() {
+    const int music_on = option_value(OPT_MUSIC_VOLUME) != VOLUME_OFF;
+    const int particles_on = option_value(OPT_PARTICLE_AMOUNTS) != PARTICLES_NONE;
+    if (music_on) {
+        feed();
+    }
+    if (sticky_mode != 2) {
+        step_bat_icons();
+    }
+    step_bat_width();
+    step_bonus_timers();
+    if (option_value(OPT_EXPLOSIVE_BRICKS) == 0) {
+        step_explosion_animations();
+    }
+    ticks_since_hit += 1;
+
+    update_balls();
+    update_bricks();
+    update_bat_input(0);
+    update_items();
+    update_bullets();
+    if (particles_on) {
+        update_particles();
+    }
+    catch_items();
+
+    step_bat_look();
+    step_bat_fall();
+    if (bat.lost_fade > 254) {
+        lose_life();
+    }
+    step_bat_return();
+
+    if (fade_active == 1) {
+        fade_step += 1;
+        if (fade_step > 254) {
+            fade_active = 0;
+        }
+        if (bat.lost_fade == -1) {
+            const int level = 255 - 51 * option_value(OPT_MUSIC_VOLUME) - fade_step;
+            set_music_volume(level > 0 ? level : 0);
+        }
+    }
+
+    if (bricks_left == 1) {
+        last_brick_ticks += 1;
+    }
+    if (last_brick_ticks > LAST_BRICK_RAIN_TICKS) {
+        start_last_brick_rain();
+        last_brick_ticks = 0;
+    }
+    if (bricks_left == 0) {
+        board_finished();
+    }
+    if (board_complete == 1 && fade_step > 254) {
+        leave_board_loop = 1;
+    }
+    step_powerup_timers();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void draw_frame() {
+    if (leave_board_loop == 1) {
+        return;
+    }
+    const int particles_on = option_value(OPT_PARTICLE_AMOUNTS) != PARTICLES_NONE;
+    const int reflections = option_value(OPT_REFLECTIONS) == CHOICE_ON;
+    const int animated = option_value(OPT_EXPLOSIVE_BRICKS) == 0;
+
+    if (particles_on) {
+        erase_particles();
+    }
+    erase_balls();
+    if (reflections) {
+        erase_ball_reflections();
+    }
+    restore_under_bat();
+    erase_items();
+    erase_bullets();
+
+    feed();
+
+    if (silver_star_flash > 0) {
+        blink_stars(0);
+    }
+    if (gold_star_flash > 0) {
+        blink_stars(1);
+    }
+    if (unlock_pending == 1) {
+        unlock_bricks();
+    }
+    if (animated) {
+        draw_explosion_animations();
+        feed();
+    }
+    apply_bat_width(1);
+    animate_bricks();
+    if (ticks_since_hit > STALL_TICKS) {
+        convert_stalled_bricks();
+    }
+    if (weaken_pending) {
+        weaken_bricks();
+        weaken_pending = 0;
+        feed();
+    }
+    if (grow_pending) {
+        grow_explosive_bricks();
+        grow_pending = 0;
+    }
+
+    save_under_balls();
+    save_under_bat();
+    save_under_items();
+    save_under_bullets();
+    if (particles_on) {
+        save_under_particles();
+    }
+
+    if (reflections) {
+        draw_ball_reflections();
+        draw_bat_reflection();
+    }
+    draw_bat();
+    draw_items();
+    draw_bullets();
+    draw_balls();
+    if (particles_on) {
+        feed();
+        draw_particles();
+    }
+
+    draw_bat_icons();
+    if (extra_bonus_timer > 0) {
+        show_letters();
+    }
+
+    feed();
+    BITMAP *target = frame_target ? frame_target : screen;
+    if (target && screen_image) {
+        flush_dirty(screen_image, target);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The board loop
+
+// The statistics go straight to the screen, white on black in the library's own font.
+static void print_stat(int y, const char *text) {
+    if (screen) {
+        textout_ex(screen, font, text, 0, y, makecol(255, 255, 255), makecol(0, 0, 0));
+    }
+}
+
+static void print_render_mode() {
+    char text[32];
+    snprintf(text, sizeof(text), "Gfx Mode: %d   ", int(render_mode));
+    print_stat(48, text);
+}
+
+static void wait_key_release(int scancode) {
+    while (input_key(scancode)) {
+        feed();
+        platform_sleep_ms(1);
+    }
+}
+
+// Only in developer builds (release_build 0).
+static void developer_keys() {
+    if (input_key(KEY_E)) {
+        run_saf_editor();
+    }
+    if (input_key(KEY_S) && screen_image) {
+        save_bitmap("temp.bmp", screen_image, nullptr);
+    }
+    if (input_key(KEY_H)) {
+        highscore_entry();
+        leave_board_loop = 1;
+        game_state = GAME_TITLE;
+        developer_game_ended = 1;
+    }
+    if (input_key(KEY_PLUS_PAD)) {
+        board_finished();
+        wait_key_release(KEY_PLUS_PAD);
+    }
+    if (input_key(KEY_EQUALS)) {
+        collect_item(0, 4);
+    }
+    if (input_key(KEY_MINUS)) {
+        collect_item(0, 5);
+    }
+    if (input_key(KEY_C)) {
+        drop_random_item(3, 3, 0);
+        platform_sleep_ms(200);
+        timer_reset();
+    }
+    if (input_key(KEY_F)) {
+        fireball_on = 1;
+        fireball_timer = 3000;
+        set_all_ball_looks(BALL_LOOK_FIRE);
+    }
+    if (input_key(KEY_I)) {
+        iceball_on = 1;
+        iceball_timer = 3000;
+        set_all_ball_looks(BALL_LOOK_ICE);
+    }
+    if (input_key(KEY_K) && screen) {
+        draw_brick_overlay(screen);
+    }
+    if (input_key(KEY_J)) {
+        platform_sleep_ms(50);
+    }
+    if (input_key(KEY_B)) {
+        double_balls();
+        wait_key_release(KEY_B);
+        timer_reset();
+    }
+    if (input_key(KEY_T)) {
+        balls[0].x = int_to_fix(605);
+        balls[0].y = int_to_fix(460);
+    }
+}
+
+void board_loop_setup() {
+    frames_this_second = 0;
+    logic_batches_this_second = 0;
+    fps_last_second = 0;
+    fade_step = 0;
+    fade_active = 0;
+    last_brick_ticks = 0;
+    render_mode = 1;
+    board_loop_ending = 0;
+    developer_game_ended = 0;
+    log_verbose("Starting main loop");
+    max_ball_speed = max_speed_for_difficulty();
+    ticks_240hz = 0;
+    ticks_60hz = 0;
+    game_srand(uint32_t(platform_time_seconds()));
+    input_position_mouse(screen_w / 2, 0);
+    if (board_number % 5 == 0 && board_number != pack_num_boards) {
+        save_point_screen();
+    }
+    skip_save_screen = 0;
+    timer_reset();
+}
+
+static void run_logic_batch(void *) {
+    logic_tick();
+}
+
+static void count_frame() {
+    draw_frame();
+    frames_this_second += 1;
+}
+
+int board_loop_pass() {
+    if (!release_build) {
+        developer_keys();
+    }
+    if (input_key(KEY_P)) {
+        pause_screen();
+    }
+    if (input_key(KEY_ESC)) {
+        pause_screen();
+    }
+    if (show_stats) {
+        const int f1 = input_key(KEY_F1);
+        if (f1 && !f1_was_down) {
+            render_mode = (render_mode + 1) % 3;
+            print_render_mode();
+        }
+        f1_was_down = f1;
+    }
+    if (leave_board_loop == 1) {
+        board_loop_ending = 1;
+    }
+    if (ticks_240hz > 240) {
+        fps_last_second = frames_this_second;
+        if (show_stats) {
+            char text[48];
+            snprintf(text, sizeof(text), "Logic: %d / %d   ", int(logic_batches_this_second), 240);
+            print_stat(32, text);
+            snprintf(text, sizeof(text), "Gfx: %d fps   ", int(fps_last_second));
+            print_stat(40, text);
+            print_render_mode();
+        }
+        frames_this_second = 0;
+        logic_batches_this_second = 0;
+        ticks_240hz = 0;
+    }
+    bricks_left = count_bricks();
+    if (fixed_rate_step(LOGIC_CATCH_UP_CAP, run_logic_batch, nullptr) > 0) {
+        logic_batches_this_second += 1;
+        if (option_value(OPT_REDUCED_POWER) == CHOICE_ON) {
+            platform_sleep_ms(1);
+        }
+        if (render_mode == 1) {
+            count_frame();
+        }
+    }
+    if (!release_build && input_key(KEY_L)) {
+        platform_sleep_ms(50);
+        timer_reset();
+        platform_sleep_ms(10);
+    }
+    if (render_mode == 0) {
+        count_frame();
+    } else if (render_mode == 2 && ticks_60hz > 0) {
+        count_frame();
+        ticks_60hz = 0;
+    }
+    return !(board_loop_ending || developer_game_ended || game_state == GAME_QUIT);
+}
+
+void board_loop_end() {
+    leave_board_loop = 0;
+    clear_bullets();
+    erase_items();
+    clear_items();
+    reset_powerups();
+    clear_particles();
+    stop_loops();
+    board_complete = 0;
+    restore_under_bat();
+    tint_bat_lights(0, 1, 0, 255);
+    bat.drawn_x = -1;
+}
+
+void board_loop() {
+    board_loop_setup();
+    while (board_loop_pass()) {
+    }
+    board_loop_end();
+}

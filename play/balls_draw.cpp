@@ -1,0 +1,146 @@
+// The balls on the screen image: erase from the save-unders, save, reflections, draw.
+#include <allegro.h>
+
+#include "frame/dirty.h"
+#include "frame/display.h"
+#include "frame/fixed.h"
+#include "frame/game_state.h"
+#include "frame/options.h"
+#include "play/play.h"
+#include "saf/saf.h"
+
+static int reflections_on() {
+    return option_value(OPT_REFLECTIONS) == CHOICE_ON;
+}
+
+// The left and right reflection places of a ball at pixel x, or -1 where it shows none.
+static int left_reflection_x(int px, int bw) {
+    return px < 2 * playfield_left ? 2 * playfield_left - px - bw + 2 : -1;
+}
+
+static int right_reflection_x(int px, int bw) {
+    return px > playfield_right - playfield_left - bw ? 2 * playfield_right - px - bw - 2 : -1;
+}
+
+// Puts the wall strips back from the background where a ball drawn at (px, py) showed in them.
+static void restore_wall_strips(int px, int py, int bw, int bh) {
+    if (!background_bitmap || !screen_image) {
+        return;
+    }
+    const int strip = playfield_left + 1;
+    if (left_reflection_x(px, bw) != -1) {
+        blit(background_bitmap, screen_image, 0, py, 0, py, strip, bh);
+        mark_dirty(0, py, strip - 1, py + bh - 1);
+    }
+    if (right_reflection_x(px, bw) != -1) {
+        blit(background_bitmap, screen_image, playfield_right, py, playfield_right, py, strip, bh);
+        mark_dirty(playfield_right, py, playfield_right + strip - 1, py + bh - 1);
+    }
+}
+
+void erase_ball(int i) {
+    Ball &b = balls[i];
+    if (b.drawn_x == -1 || !b.save_under || !screen_image) {
+        b.drawn_x = -1;
+        return;
+    }
+    const int x = fix_to_int(b.drawn_x);
+    const int y = fix_to_int(b.drawn_y);
+    blit(b.save_under, screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
+    mark_dirty(x, y, x + b.drawn_w - 1, y + b.drawn_h - 1);
+    if (reflections_on()) {
+        restore_wall_strips(x, y, b.drawn_w, b.drawn_h);
+    }
+    b.drawn_x = -1;
+}
+
+void erase_balls() {
+    if (!screen_image) {
+        return;
+    }
+    for (Ball &b : balls) {
+        if (b.active == 0 || b.drawn_x == -1 || !b.save_under) {
+            continue;
+        }
+        const int x = fix_to_int(b.drawn_x);
+        const int y = fix_to_int(b.drawn_y);
+        blit(b.save_under, screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
+        mark_dirty(x, y, x + b.drawn_w - 1, y + b.drawn_h - 1);
+    }
+}
+
+void erase_ball_reflections() {
+    for (const Ball &b : balls) {
+        if (b.active != 0 && b.drawn_x != -1) {
+            restore_wall_strips(fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w,
+                                b.drawn_h);
+        }
+    }
+}
+
+void save_under_balls() {
+    if (!screen_image) {
+        return;
+    }
+    for (Ball &b : balls) {
+        if (b.active == 0 || !b.save_under) {
+            continue;
+        }
+        b.drawn_w = ball_pic_w[b.ball_look];
+        b.drawn_h = ball_pic_h[b.ball_look];
+        blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, b.drawn_w,
+             b.drawn_h);
+    }
+}
+
+void draw_ball_reflections() {
+    if (!screen_image) {
+        return;
+    }
+    for (const Ball &b : balls) {
+        BITMAP *pic = ball_gfx[b.ball_look];
+        if (b.active == 0 || !pic) {
+            continue;
+        }
+        const int bw = ball_pic_w[b.ball_look];
+        const int bh = ball_pic_h[b.ball_look];
+        const int px = fix_to_int(b.x);
+        const int py = fix_to_int(b.y);
+        const int lx = left_reflection_x(px, bw);
+        if (lx != -1) {
+            trans_masked_blit(pic, screen_image, 0, 0, lx, py, bw, bh, 126);
+            mark_dirty(lx, py, lx + bw - 1, py + bh - 1);
+        }
+        const int rx = right_reflection_x(px, bw);
+        if (rx != -1) {
+            trans_masked_blit(pic, screen_image, 0, 0, rx, py, bw, bh, 126);
+            mark_dirty(rx, py, rx + bw - 1, py + bh - 1);
+        }
+    }
+}
+
+void draw_balls() {
+    if (!screen_image) {
+        return;
+    }
+    for (Ball &b : balls) {
+        if (b.active == 0) {
+            continue;
+        }
+        BITMAP *pic = ball_gfx[b.ball_look];
+        const int bw = ball_pic_w[b.ball_look];
+        const int bh = ball_pic_h[b.ball_look];
+        const int px = fix_to_int(b.x);
+        const int py = fix_to_int(b.y);
+        if (pic) {
+            if (fade_active) {
+                trans_masked_blit(pic, screen_image, 0, 0, px, py, bw, bh, 255 - fade_step);
+            } else {
+                masked_blit(pic, screen_image, 0, 0, px, py, bw, bh);
+            }
+            mark_dirty(px, py, px + bw - 1, py + bh - 1);
+        }
+        b.drawn_x = b.x;
+        b.drawn_y = b.y;
+    }
+}

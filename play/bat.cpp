@@ -1,0 +1,364 @@
+// The bat's rules: controls, walls, the held ball, lasers, width steps, contact and bounce, the
+// end-light look, and the fall and return after a lost ball.
+#include <allegro.h>
+#include <cmath>
+
+#include "audio/sound.h"
+#include "frame/display.h"
+#include "frame/fixed.h"
+#include "frame/game_state.h"
+#include "frame/input.h"
+#include "frame/options.h"
+#include "game/pending.h"
+#include "play/play.h"
+#include "saf/saf.h"
+
+const double BAT_ANGLES[NUM_BAT_ANGLES] = {191.25, 202.5,  213.75, 236.25, 247.5,  258.75,
+                                           281.25, 292.5,  303.75, 326.25, 337.5,  348.75};
+
+int32_t fire_previous = 0;
+
+static constexpr double PI = 3.14159265358979323846;
+
+int control_speed_fifths() {
+    return option_value(OPT_CONTROL_SPEED) + 1;
+}
+
+int32_t bat_rest_y() {
+    return int_to_fix(scale_y_480(448));
+}
+
+static BatShape &shape() {
+    return bat_shapes[bat.shape];
+}
+
+static int sign_of(int v) {
+    return v < 0 ? -1 : 1;
+}
+
+static int friendly() {
+    return option_value(OPT_DIFFICULTY) == DIFFICULTY_FRIENDLY;
+}
+
+void reset_bat() {
+    BatShape &s = bat_shapes[0];
+    bat.x = screen_w / 2;
+    bat.y = bat_rest_y();
+    bat.drawn_x = -1;
+    bat.shape = 0;
+    bat.vspeed = 0;
+    bat.in_play = 1;
+    bat.stuck_ball = 0;
+    bat.resize_pending = 1;
+    bat.lost_fade = -1;
+    bat.last_contact = 0;
+    s.applied_units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
+    s.width = s.normal_width;
+    s.units_now = s.units_target = s.applied_units;
+    if (friendly()) {
+        s.units_now = s.units_target = s.applied_units + 100;
+        apply_bat_width(1);
+    }
+}
+
+// Launches the ball the bat holds, if any.
+static void release_held_ball() {
+    if (bat.stuck_ball != -1) {
+        bounce_off_bat(0, bat.stuck_ball);
+        bat.stuck_ball = -1;
+    }
+}
+
+void update_bat_input(int bat_index) {
+    (void)bat_index;
+    BatShape &s = shape();
+    const int old_x = bat.x;
+    const int f = control_speed_fifths();
+    const int control = option_value(OPT_CONTROL_TYPE);
+    int fire = 0;
+    if (control == 0) {
+        int mx = 0;
+        int my = 0;
+        input_mouse_mickeys(&mx, &my);
+        input_position_mouse(screen_w / 2, playing_h / 2);
+        int d = mx * f / 5;
+        if (slow_bat_on) {
+            d /= 3;
+        }
+        if (d == 0 && mx != 0) {
+            d = sign_of(mx);
+        }
+        bat.x = old_x + d;
+
+        const int buttons = input_mouse_buttons();
+        fire = buttons == 1 && fire_previous == 0;
+        fire_previous = buttons;
+
+        int k = 0;
+        int direction = 0;
+        if (input_key(KEY_LEFT) || input_key(KEY_Z) || input_key(KEY_A)) {
+            direction = -1;
+            k = screen_w / 128;
+        }
+        if (input_key(KEY_RIGHT) || input_key(KEY_X) || input_key(KEY_D)) {
+            direction = 1;
+            k = screen_w / 128;
+        }
+        if (input_key(KEY_LSHIFT) || input_key(KEY_RSHIFT) || input_key(KEY_LCONTROL) ||
+            input_key(KEY_RCONTROL)) {
+            k *= 2;
+        }
+        if (k != 0) {
+            k = k * f / 5;
+            if (slow_bat_on) {
+                k /= 3;
+            }
+            bat.x = old_x + direction * k;
+        }
+
+        const int space = input_key(KEY_SPACE);
+        if (space && fire_previous == 0) {
+            fire = 1;
+        }
+        fire_previous = space;
+    } else {
+        input_poll_joystick();
+        int p = input_joy_axis();
+        fire = input_joy_button();
+        if (p >= -3 && p <= 3) {
+            p = 0;
+        }
+        const int scaled = p * screen_w / 1280;
+        int d = scaled / 8;
+        d = d * f / 5;
+        if (slow_bat_on) {
+            d /= 3;
+        }
+        if (d == 0 && scaled != 0) {
+            d = sign_of(scaled);
+        }
+        bat.x = old_x + d;
+        fire_previous = input_mouse_buttons();
+    }
+
+    // Walls: the sound plays when the bat arrives, not while it stays there.
+    if (bat.x < playfield_left) {
+        bat.x = playfield_left;
+        if (bat.drawn_x != playfield_left) {
+            play_sound(sound_bar_hit, 255, 127, 1000, 0);
+        }
+    }
+    if (bat.x + s.width > playfield_right + 1) {
+        bat.x = playfield_right - s.width + 1;
+        if (bat.drawn_x != bat.x) {
+            play_sound(sound_bar_hit, 255, 127, 1000, 0);
+        }
+    }
+
+    if (bat.stuck_ball != -1) {
+        balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
+        const int launch = control == 0
+                               ? ((input_mouse_buttons() & 1) || input_key(KEY_SPACE))
+                               : input_joy_button();
+        if (launch) {
+            release_held_ball();
+            if (sticky_mode == 2) {
+                sticky_mode = 0;
+                status_play_begins();
+            }
+        }
+    }
+
+    if (fire && fire_cooldown == 0 && lasers_on) {
+        const int w = bullet_pic_w[BULLET_LASER];
+        const int h = bullet_pic_h[BULLET_LASER];
+        const int32_t y = int_to_fix(fix_to_int(bat.y) - h);
+        const int32_t dy = int32_t(int64_t(-0x4FFFF) * screen_w / 1024);
+        spawn_bullet(int_to_fix(bat.x), y, 0, dy, BULLET_LASER);
+        spawn_bullet(int_to_fix(bat.x + s.width - w), y, 0, dy, BULLET_LASER);
+        play_sound(sound_laser, 255, 128, 1000, 0);
+    }
+}
+
+void step_bat_width() {
+    BatShape &s = shape();
+    if (s.units_now == s.units_target) {
+        return;
+    }
+    bat.resize_pending = 1;
+    release_held_ball();
+    for (int i = 0; i < 2; i++) {
+        if (s.units_now < s.units_target) {
+            s.units_now++;
+        } else if (s.units_now > s.units_target) {
+            s.units_now--;
+        }
+    }
+}
+
+int bat_contact(int bat_index, int ball) {
+    (void)bat_index;
+    if (bat.lost_fade != -1) {
+        return 0;
+    }
+    const Ball &b = balls[ball];
+    const int bx = fix_to_int(b.x);
+    const int by = fix_to_int(b.y);
+    const int bw = ball_pic_w[b.ball_look];
+    const int bh = ball_pic_h[b.ball_look];
+    const BatShape &s = shape();
+    const int X = bat.x;
+    const int Y = fix_to_int(bat.y);
+    const int w = s.width;
+    const int e = s.edge;
+    if (Y <= by + bh && X <= bx + bw && bx <= X + w) {
+        if (bx > X + w - 2 * e) {
+            return 2;
+        }
+        if (bx + bw < X + e) {
+            return 2;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void bounce_off_bat(int bat_index, int ball) {
+    (void)bat_index;
+    if (ball < 0 || ball >= MAX_BALLS) {
+        return;
+    }
+    Ball &b = balls[ball];
+    const int bx = fix_to_int(b.x);
+    const int by = fix_to_int(b.y);
+    const int bh = ball_pic_h[b.ball_look];
+    const BatShape &s = shape();
+    const int X = bat.x;
+    const int Y = fix_to_int(bat.y);
+    const int w = s.width;
+    const int e = s.edge;
+    const int rel = bx - X;
+    const int cy = by + bh / 2;
+    const int Cy = Y + s.height / 2;
+
+    double angle;
+    if (rel < e || rel > w - e) {
+        angle = bx < X + e ? BAT_ANGLES[0] : BAT_ANGLES[NUM_BAT_ANGLES - 1];
+    } else {
+        if (cy > Cy) {
+            return;
+        }
+        b.y = int_to_fix(Y - bh + 1);
+        // A middle narrower than the ends would divide by zero or less: use the last entry.
+        const int middle = w - 2 * e;
+        int index = NUM_BAT_ANGLES - 1;
+        if (middle > 0) {
+            const int64_t i = (int64_t(rel) * (655360 / middle)) >> 16;
+            index = i + 1 < NUM_BAT_ANGLES ? int(i + 1) : NUM_BAT_ANGLES - 1;
+        }
+        angle = BAT_ANGLES[index];
+    }
+    if (bat.last_contact == 0) {
+        play_sound(sound_bat_hit, 255, 127, 1000, 0);
+    }
+    double speed = std::sqrt(double(b.dx) * b.dx + double(b.dy) * b.dy);
+    speed += int32_t(int64_t(screen_w) * 2047 * (option_value(OPT_DIFFICULTY) + 1) / 1280);
+    if (speed > max_ball_speed) {
+        speed = max_ball_speed;
+    }
+    const double radians = angle * PI / 180.0;
+    b.dx = int32_t(std::cos(radians) * speed);
+    b.dy = int32_t(std::sin(radians) * speed);
+    if (cy > Cy) {
+        b.dy = -b.dy;
+    }
+    ticks_since_hit = 0;
+}
+
+void catch_or_bounce(int ball, int contact) {
+    if ((sticky_mode == 0 && contact == 1) || contact == 2 || bat.stuck_ball != -1) {
+        bounce_off_bat(0, ball);
+    } else {
+        Ball &b = balls[ball];
+        b.y = int_to_fix(fix_to_int(bat.y) - ball_pic_h[b.ball_look] + 1);
+        bat.stuck_ball = ball;
+        play_sound(sound_bat_sticky, 255, 127, 1000, 0);
+    }
+    bat.last_contact = contact;
+}
+
+void set_bat_look(int red, int green, int blue, int tick) {
+    bat_look.red = red;
+    bat_look.green = green;
+    bat_look.blue = blue;
+    bat_look.tick = tick;
+}
+
+void start_lost_ball() {
+    bat.lost_fade = 0;
+    fade_active = 1;
+    play_sound(sound_bat_fall, 255, 127, 1000, 0);
+    stop_sound(sound_fire);
+    stop_sound(sound_ice);
+    set_bat_look(0, 0, 0, 1);
+}
+
+void step_bat_look() {
+    if (bat_look.tick == -1) {
+        return;
+    }
+    bat_look.tick++;
+    tint_bat_lights(bat_look.red, bat_look.green, bat_look.blue, 1);
+    const int losing = bat.lost_fade != -1 && bat.in_play == 1;
+    if (losing) {
+        bat.lost_fade = bat_look.tick;
+    }
+    if (bat_look.tick >= 255) {
+        bat_look.tick = -1;
+        if (losing) {
+            bat.lost_fade = 255;
+        }
+    }
+}
+
+void step_bat_fall() {
+    if (bat.lost_fade != -1 && bat.in_play == 1) {
+        bat.vspeed += 256;
+        bat.y += bat.vspeed;
+    }
+}
+
+void reset_bat_after_loss() {
+    BatShape &s = shape();
+    bat.vspeed = 0;
+    bat_size_step = friendly() ? 3 : 2;
+    bat.in_play = 0;
+    bat.resize_pending = 1;
+    const int units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
+    s.applied_units = s.units_now = s.units_target = units + (friendly() ? BAT_WIDTH_STEP : 0);
+    apply_bat_width(1);
+    tint_bat_lights(0, 1, 0, 255);
+}
+
+void step_bat_return() {
+    if (bat.in_play != 0) {
+        return;
+    }
+    bat.lost_fade -= 1;
+    bat.vspeed += 256;
+    bat.y -= bat.vspeed;
+    status_live = 1;
+    if (bat.y <= bat_rest_y()) {
+        bat.in_play = 1;
+        bat.y = bat_rest_y();
+        bat.lost_fade = -1;
+        sticky_mode = 2;
+        bat.stuck_ball = 0;
+        const int slot = serve_ball();
+        if (slot >= 0) {
+            bat.stuck_ball = slot;
+        }
+        bat.vspeed = 0;
+        fade_step = 0;
+    }
+}

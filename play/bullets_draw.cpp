@@ -1,0 +1,64 @@
+// The bullets on the screen image: erase from the save-unders, save, draw.
+#include <allegro.h>
+
+#include "frame/dirty.h"
+#include "frame/display.h"
+#include "frame/fixed.h"
+#include "frame/game_state.h"
+#include "play/play.h"
+#include "saf/saf.h"
+
+void erase_bullets() {
+    if (!screen_image) {
+        return;
+    }
+    for (Bullet &b : bullets) {
+        if (!b.active || b.drawn_x == -1 || !b.save_under) {
+            continue;
+        }
+        const int x = fix_to_int(b.drawn_x);
+        const int y = fix_to_int(b.drawn_y);
+        const int w = bullet_pic_w[b.kind];
+        const int h = bullet_pic_h[b.kind];
+        blit(b.save_under, screen_image, 0, 0, x, y, w, h);
+        mark_dirty(x, y, x + w - 1, y + h - 1);
+    }
+}
+
+void save_under_bullets() {
+    if (!screen_image) {
+        return;
+    }
+    for (Bullet &b : bullets) {
+        if (b.active && b.save_under) {
+            blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0,
+                 bullet_pic_w[b.kind], bullet_pic_h[b.kind]);
+        }
+    }
+}
+
+void draw_bullets() {
+    if (!screen_image) {
+        return;
+    }
+    for (Bullet &b : bullets) {
+        if (!b.active) {
+            continue;
+        }
+        BITMAP *pic = bullet_gfx[b.kind];
+        const int x = fix_to_int(b.x);
+        const int y = fix_to_int(b.y);
+        const int w = bullet_pic_w[b.kind];
+        const int h = bullet_pic_h[b.kind];
+        if (pic) {
+            if (fade_active) {
+                trans_masked_blit(pic, screen_image, 0, 0, x, y, w, h, 255 - fade_step);
+            } else {
+                masked_blit(pic, screen_image, 0, 0, x, y, w, h);
+            }
+            mark_dirty(x, y, x + w - 1, y + h - 1);
+        }
+        b.drawn_x = b.x;
+        b.drawn_y = b.y;
+    }
+}

@@ -1,0 +1,68 @@
+// The explosive-brick animation: a frame counter per row, stepped by the logic tick and painted
+// onto the explosive bricks of one row per frame.
+#include <allegro.h>
+#include <cstdio>
+
+#include "audio/music.h"
+#include "boards/brick_draw.h"
+#include "frame/dirty.h"
+#include "frame/display.h"
+#include "frame/log.h"
+#include "frame/resources.h"
+#include "play/play.h"
+
+int32_t explosion_frame[EXPLOSION_ROWS] = {};
+int32_t explosion_cursor = 0;
+int32_t explosion_cursor_drawn = 0;
+
+// Width of one frame of the strip by size class 1 to 4.
+static int frame_width() {
+    static const int widths[4] = {32, 40, 52, 64};
+    const int sc = size_class();
+    return widths[sc >= 1 && sc <= 4 ? sc - 1 : 3];
+}
+
+void load_explosion_graphics() {
+    log_verbose("Loading explode brick gfx.");
+    char path[64];
+    snprintf(path, sizeof(path), "Gfx/explode_brick%d.bmp", size_class());
+    BITMAP *strip = rm_load_bitmap(path);
+    if (!strip) {
+        log_fatal("Can't load explode anim from: %s", path);
+    }
+    explosive_brick_strip = strip;
+}
+
+void clear_explosion_animations() {
+    for (int32_t &f : explosion_frame) {
+        f = 0;
+    }
+    explosion_cursor = 0;
+    explosion_cursor_drawn = 0;
+}
+
+void step_explosion_animations() {
+    explosion_frame[explosion_cursor] = (explosion_frame[explosion_cursor] + 1) % EXPLOSION_FRAMES;
+    explosion_cursor = (explosion_cursor + 1) % EXPLOSION_ROWS;
+}
+
+void draw_explosion_animations() {
+    if (explosion_cursor == explosion_cursor_drawn) {
+        return;
+    }
+    explosion_cursor_drawn = explosion_cursor;
+    if (!explosive_brick_strip || !screen_image) {
+        return;
+    }
+    const int r = explosion_cursor;
+    const int sx = explosion_frame[r] * frame_width();
+    for (int c = 0; c < NUM_BRICKS_X; c++) {
+        if (brick_cell(c, r).type != BRICK_EXPL) {
+            continue;
+        }
+        const CellRect rect = brick_cell_rect(c, r);
+        blit(explosive_brick_strip, screen_image, sx, 0, rect.left, rect.top,
+             rect.right - rect.left, rect.bottom - rect.top);
+        mark_dirty(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+    }
+}

@@ -1,0 +1,230 @@
+// Gameplay that other folders call: the bat's moves, the balls, brick hits and explosions,
+// bullets and particles. The rules are plain functions; the *_draw files put things on screen.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "boards/bat_gfx.h"
+#include "play/bricks.h"
+
+struct BITMAP;
+
+// ---------------------------------------------------------------------------------------------
+// bat.cpp: moving the bat, its width steps, contact and bounce, the lost-ball fall and return
+
+// Bounce angles in degrees, y pointing down: 180 straight left, 270 straight up, 360 right.
+constexpr int NUM_BAT_ANGLES = 12;
+extern const double BAT_ANGLES[NUM_BAT_ANGLES];
+// One width step of the bat, in 1280ths of the screen width.
+constexpr int BAT_WIDTH_STEP = 80;
+
+// The shared previous state of the fire buttons (mouse, then Space).
+extern int32_t fire_previous;
+
+// Bat set-up at the start of every board.
+void reset_bat();
+// Reads the controls and moves the bat; launches a held ball; fires the lasers. Once per tick.
+void update_bat_input(int bat_index);
+// Moves the current width two units toward the target; once per tick.
+void step_bat_width();
+// Rebuilds the bat picture at the current width when it changed; once per frame with force 1.
+void apply_bat_width(int force);
+// 0 no contact, 1 the middle, 2 an end.
+int bat_contact(int bat_index, int ball);
+// Sends the ball off the bat by where it struck; a ball below the middle is left alone.
+void bounce_off_bat(int bat_index, int ball);
+// A ball moving down that touches the bat: bounced, or held by the sticky bat.
+void catch_or_bounce(int ball, int contact);
+// The last ball has left the playfield: the bat starts to fall.
+void start_lost_ball();
+// Logic-tick steps 8, 9 and 11: the look tick, the fall, and the return with a new ball.
+void step_bat_look();
+void step_bat_fall();
+void step_bat_return();
+// Lost bat reset: normal width at once, ready to rise back in.
+void reset_bat_after_loss();
+// Starts the end-light cross-fade toward the colour (red, green, blue) from `tick`.
+void set_bat_look(int red, int green, int blue, int tick);
+// Horizontal speed factor of CONTROL SPEED, in fifths (LOWEST 1 to HIGHEST 5).
+int control_speed_fifths();
+// The bat's resting y in 16.16.
+int32_t bat_rest_y();
+
+// bat_draw.cpp
+// One step of the end lights toward (red, green, blue), each channel by at most `step`.
+void tint_bat_lights(int red_on, int green_on, int blue_on, int step);
+// Reflections of the bat in the side walls (REFLECTIONS ON).
+void draw_bat_reflection();
+
+// ---------------------------------------------------------------------------------------------
+// balls.cpp
+
+constexpr int MAX_BALLS = 16;
+constexpr int BALL_LOOK_NORMAL = 0;
+constexpr int BALL_LOOK_FIRE = 1;
+constexpr int BALL_LOOK_ICE = 2;
+constexpr int BALL_SAVE_SIZE = 64;
+
+struct Ball {
+    int32_t x, y;             // top-left corner, 16.16
+    int32_t drawn_x, drawn_y; // at the last draw; drawn_x -1 when not drawn
+    int32_t dx, dy;           // 16.16 per tick
+    int32_t ball_look;        // 0 normal, 1 fire, 2 ice
+    BITMAP *save_under;       // 64 x 64, the screen under the ball
+    int32_t active;           // 0 free, 1 in play, 2 in play and already doubled
+    int32_t ticks_since_brick;
+    int32_t combo_hits;
+    int32_t drawn_w, drawn_h; // size of the picture last drawn, so the erase matches the save
+};
+
+extern std::array<Ball, MAX_BALLS> balls;
+extern int32_t balls_in_play;
+extern int32_t fire_loudness;
+extern int32_t ice_loudness;
+
+// Ball pictures by look and their sizes (the sizes can be set without pictures, for tests).
+extern BITMAP *ball_gfx[3];
+extern int32_t ball_pic_w[3];
+extern int32_t ball_pic_h[3];
+
+// Loads gfx/ball_%d%d.bmp for the open size class; a missing picture is fatal.
+void load_ball_graphics();
+// Per board: every slot cleared with a save-under picture, then a ball served on the bat.
+void reset_balls();
+int spawn_ball(int32_t x, int32_t y, int32_t dx, int32_t dy);
+// A new ball held on the bat; returns its slot or -1.
+int serve_ball();
+void clear_balls();
+void update_balls();
+void ball_hits_bricks(int i);
+// Both act on every ball in play; a ball index of -1 (a blast) changes nothing.
+void speed_up_ball(int i);
+void slow_down_ball(int i);
+void double_balls();
+void recount_balls();
+// Every ball in play takes this look (fireball, iceball and their ends).
+void set_all_ball_looks(int look);
+
+// balls_draw.cpp
+void erase_balls();
+void erase_ball_reflections();
+void save_under_balls();
+void draw_ball_reflections();
+void draw_balls();
+// Takes ball i's picture off the screen image at once (a ball lost in the logic tick).
+void erase_ball(int i);
+
+// ---------------------------------------------------------------------------------------------
+// hits.cpp: what a hit does to each brick, blasts, stars and the board transforms
+
+void hit_brick(int c, int r, int direct, int ball);
+void update_bricks();
+void light_star(int c, int r);
+// Per frame while a flash runs: colour 0 silver, 1 gold.
+void blink_stars(int colour);
+void unlock_bricks();
+void weaken_bricks();
+void grow_explosive_bricks();
+void ignite_explosive_bricks();
+void convert_stalled_bricks();
+// Per board: the blink memory and the explosion animation back to their start.
+void reset_brick_effects();
+
+// hits_draw.cpp: the explosive-brick animation
+constexpr int EXPLOSION_FRAMES = 20;
+constexpr int EXPLOSION_ROWS = 19;
+extern int32_t explosion_frame[EXPLOSION_ROWS];
+extern int32_t explosion_cursor;
+extern int32_t explosion_cursor_drawn;
+// Loads Gfx/explode_brick%d.bmp (fatal when missing) and hands it to the brick drawing.
+void load_explosion_graphics();
+void step_explosion_animations();
+void draw_explosion_animations();
+void clear_explosion_animations();
+
+// ---------------------------------------------------------------------------------------------
+// bullets.cpp
+
+constexpr int MAX_BULLETS = 128;
+constexpr int BULLET_KINDS = 6;
+constexpr int BULLET_SAVE_SIZE = 64;
+constexpr int BULLET_LASER = 0;
+constexpr int BULLET_RAIN = 1;
+
+struct Bullet {
+    int32_t x, y;
+    int32_t drawn_x, drawn_y;
+    int32_t dx, dy;
+    int32_t kind;
+    BITMAP *save_under;
+    int32_t active;
+};
+
+extern std::array<Bullet, MAX_BULLETS> bullets;
+extern int32_t fire_cooldown;
+extern BITMAP *bullet_gfx[BULLET_KINDS];
+extern int32_t bullet_pic_w[BULLET_KINDS];
+extern int32_t bullet_pic_h[BULLET_KINDS];
+
+// Start-up: free slots with their save-unders and the six pictures (fatal when missing).
+void setup_bullets();
+void spawn_bullet(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind);
+void update_bullets();
+void clear_bullets();
+// One drop down the centre of every brick column, after a long time with one brick left.
+void start_last_brick_rain();
+int bullets_in_flight();
+
+// bullets_draw.cpp
+void erase_bullets();
+void save_under_bullets();
+void draw_bullets();
+
+// ---------------------------------------------------------------------------------------------
+// particles.cpp
+
+constexpr int MAX_PARTICLES = 256;
+constexpr int PARTICLE_KINDS = 4;
+constexpr int PARTICLE_SAVE_SIZE = 32;
+constexpr int RAMP_SIZE = 256;
+
+struct Particle {
+    int32_t x, y;
+    int32_t drawn_x, drawn_y;
+    int32_t dx, dy;
+    int32_t kind;
+    int32_t life;  // 16.16, from 255.0
+    int32_t decay; // 16.16 per tick
+    int32_t tint;  // 0 fireball ramp, 1 collect ramp, else the colour itself
+    uint8_t active;
+    BITMAP *save_under;
+};
+
+extern std::array<Particle, MAX_PARTICLES> particles;
+extern BITMAP *particle_gfx[PARTICLE_KINDS];
+extern int32_t particle_pic_w[PARTICLE_KINDS];
+extern int32_t particle_pic_h[PARTICLE_KINDS];
+// Ramp 0 fireball, ramp 1 collect; entry i is 0xRRGGBB.
+extern int32_t colour_ramps[2][RAMP_SIZE];
+
+// Start-up: the save-unders, the four pictures (fatal when missing) and the two ramps.
+void setup_particles();
+// The slots PARTICLE AMOUNTS lets play use: 256, 192, 128 or none.
+int usable_particles();
+void spawn_particle(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind, int fade, int tint);
+void particle_burst(int32_t x, int32_t y);
+void update_particles();
+void clear_particles();
+int particles_alive();
+// A ramp file's bytes: exactly 256 entries of red, green, blue. 1 when the data is a ramp;
+// otherwise 0 and the ramp is left as it was.
+int parse_colour_ramp(const uint8_t *data, size_t size, int32_t *ramp);
+// Reads a ramp file; a missing or malformed file is logged and leaves a plain white ramp.
+int load_colour_ramp(const char *path, int32_t *ramp);
+
+// particles_draw.cpp
+void erase_particles();
+void save_under_particles();
+void draw_particles();
