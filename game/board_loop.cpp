@@ -13,6 +13,7 @@
 #include "boards/packs.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
+#include "frame/fixed.h"
 #include "frame/game_state.h"
 #include "frame/input.h"
 #include "frame/log.h"
@@ -95,7 +96,7 @@ static void step_bonus_timers() {
         const int32_t before = t;
         t -= 1;
         if (before / 100 != t / 100 && timers[i].sound) {
-            play_sound(*timers[i].sound, 255, 127, timers[i].frequency, 0);
+            play_effect(*timers[i].sound, 255, 127, timers[i].frequency, 0);
         }
         if (i >= 1 && t == 0) {
             message_timer_ran_out = 1;

@@ -15,6 +15,7 @@
 #include "frame/scrambler.h"
 #include "game/pending.h"
 #include "play/play.h"
+#include "play/play_local.h"
 
 std::array<Ball, MAX_BALLS> balls{};
 int32_t balls_in_play = 0;
@@ -35,7 +36,7 @@ void load_ball_graphics() {
     for (int look = 0; look < 3; look++) {
         char path[64];
         snprintf(path, sizeof(path), "gfx/ball_%d%d.bmp", look + 1, size_class());
-        BITMAP *b = rm_load_bitmap(path);
+        BITMAP *b = play_load_picture(path);
         if (!b) {
             log_fatal("Can't load ball gfx!");
         }
@@ -143,7 +144,7 @@ static void step_combination(Ball &b) {
     if (option_value(OPT_COMBINATION_HITS) == CHOICE_ON && h >= COMBO_MIN_HITS) {
         combo_bonus(h);
         combo_timer = COMBO_POPUP_TICKS;
-        play_sound(sound_applause, 255, 127, 1000, 0);
+        play_effect(sound_applause, 255, 127, 1000, 0);
     }
     b.combo_hits = 0;
 }
@@ -202,15 +203,15 @@ void update_balls() {
         // Walls, in this order; the right wall sees the left bounce already applied.
         if (fix_to_int(x + dx) < playfield_left) {
             dx = -dx;
-            play_sound(sound_bar_hit, 255, 127, 1000, 0);
+            play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
         if (fix_to_int(y + dy) <= playfield_top) {
             dy = -dy;
-            play_sound(sound_tophit, 255, 127, 1000, 0);
+            play_effect(sound_tophit, 255, 127, 1000, 0);
         }
         if (fix_to_int(x + dx) + bw > playfield_right) {
             dx = -dx;
-            play_sound(sound_bar_hit, 255, 127, 1000, 0);
+            play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
 
         if (fix_to_int(y + dy) > playing_h) {
@@ -279,7 +280,7 @@ static bool cell_empty(int type) {
 static void fire_blast(int c, int r, int ball) {
     particle_burst(brick_centre_x(c) - particle_pic_w[0] * 32768,
                    brick_centre_y(r) - particle_pic_h[0] * 32768);
-    play_sound(sound_explode, 127, 127, 1000, 0);
+    play_effect(sound_explode, 127, 127, 1000, 0);
     const int r0 = r - 1 < 0 ? 0 : r - 1;
     const int r1 = r + 1 > NUM_BRICKS_Y - 1 ? NUM_BRICKS_Y - 1 : r + 1;
     const int c0 = c - 1 < 0 ? 0 : c - 1;

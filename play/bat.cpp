@@ -145,13 +145,13 @@ void update_bat_input(int bat_index) {
     if (bat.x < playfield_left) {
         bat.x = playfield_left;
         if (bat.drawn_x != playfield_left) {
-            play_sound(sound_bar_hit, 255, 127, 1000, 0);
+            play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
     if (bat.x + s.width > playfield_right + 1) {
         bat.x = playfield_right - s.width + 1;
         if (bat.drawn_x != bat.x) {
-            play_sound(sound_bar_hit, 255, 127, 1000, 0);
+            play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
 
@@ -176,7 +176,7 @@ void update_bat_input(int bat_index) {
         const int32_t dy = int32_t(int64_t(-0x4FFFF) * screen_w / 1024);
         spawn_bullet(int_to_fix(bat.x), y, 0, dy, BULLET_LASER);
         spawn_bullet(int_to_fix(bat.x + s.width - w), y, 0, dy, BULLET_LASER);
-        play_sound(sound_laser, 255, 128, 1000, 0);
+        play_effect(sound_laser, 255, 128, 1000, 0);
     }
 }
 
@@ -259,7 +259,7 @@ void bounce_off_bat(int bat_index, int ball) {
         angle = BAT_ANGLES[index];
     }
     if (bat.last_contact == 0) {
-        play_sound(sound_bat_hit, 255, 127, 1000, 0);
+        play_effect(sound_bat_hit, 255, 127, 1000, 0);
     }
     double speed = std::sqrt(double(b.dx) * b.dx + double(b.dy) * b.dy);
     speed += int32_t(int64_t(screen_w) * 2047 * (option_value(OPT_DIFFICULTY) + 1) / 1280);
@@ -282,7 +282,7 @@ void catch_or_bounce(int ball, int contact) {
         Ball &b = balls[ball];
         b.y = int_to_fix(fix_to_int(bat.y) - ball_pic_h[b.ball_look] + 1);
         bat.stuck_ball = ball;
-        play_sound(sound_bat_sticky, 255, 127, 1000, 0);
+        play_effect(sound_bat_sticky, 255, 127, 1000, 0);
     }
     bat.last_contact = contact;
 }
@@ -297,7 +297,7 @@ void set_bat_look(int red, int green, int blue, int tick) {
 void start_lost_ball() {
     bat.lost_fade = 0;
     fade_active = 1;
-    play_sound(sound_bat_fall, 255, 127, 1000, 0);
+    play_effect(sound_bat_fall, 255, 127, 1000, 0);
     stop_sound(sound_fire);
     stop_sound(sound_ice);
     set_bat_look(0, 0, 0, 1);

@@ -11,6 +11,7 @@
 #include "frame/resources.h"
 #include "frame/scrambler.h"
 #include "play/play.h"
+#include "play/play_local.h"
 
 std::array<Bullet, MAX_BULLETS> bullets{};
 int32_t fire_cooldown = 0;
@@ -34,7 +35,7 @@ void setup_bullets() {
     for (int kind = 0; kind < BULLET_KINDS; kind++) {
         char path[64];
         snprintf(path, sizeof(path), "gfx/bullet_%d%d.bmp", kind + 1, size_class());
-        BITMAP *pic = rm_load_bitmap(path);
+        BITMAP *pic = play_load_picture(path);
         if (!pic) {
             log_fatal("Can't load bullet gfx!");
         }
@@ -134,7 +135,7 @@ void update_bullets() {
         particle_burst(brick_centre_x(c) - particle_pic_w[0] * 32768,
                        brick_centre_y(r) - particle_pic_h[0] * 32768);
         if (kind != BULLET_RAIN) {
-            play_sound(sound_explode, 255, 127, 1000, 0);
+            play_effect(sound_explode, 255, 127, 1000, 0);
         }
     }
 }
@@ -161,5 +162,5 @@ void start_last_brick_rain() {
         const int32_t x = i * brick_wc + int_to_fix(playfield_left) + brick_wc / 2 - w * 32768;
         spawn_bullet(x, 0, 0, dy, BULLET_RAIN);
     }
-    play_sound(sound_rain, 255, 127, 1000, 0);
+    play_effect(sound_rain, 255, 127, 1000, 0);
 }

@@ -90,7 +90,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         } else {
             cell.hit_type = int8_t(first);
             cell.type = int8_t(first - 1);
-            play_sound(sound_brick_hit, 255, 127, 1000, 0);
+            play_effect(sound_brick_hit, 255, 127, 1000, 0);
             if (cell.type == BRICK_BACK) {
                 bricks_left -= 1;
                 drop_random_item(c, r, 1);
@@ -111,7 +111,7 @@ void hit_brick(int c, int r, int direct, int ball) {
     }
     if (cell.type == BRICK_KEY) {
         unlock_pending = 1;
-        play_sound(sound_unlock, 255, 127, 1000, 0);
+        play_effect(sound_unlock, 255, 127, 1000, 0);
         ticks_since_hit = 0;
         die_or(BRICK_BACK);
         count_combination();
@@ -129,7 +129,7 @@ void hit_brick(int c, int r, int direct, int ball) {
             die_or(-1);
         } else {
             cell.type = BRICK_BACK;
-            play_sound(sound_brick_hit, 255, 127, 1000, 0);
+            play_effect(sound_brick_hit, 255, 127, 1000, 0);
         }
         ticks_since_hit = 0;
     }
@@ -138,7 +138,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         if (destroying) {
             die_or(-1);
         } else {
-            play_sound(sound_indestructable_hit, 255, 127, 1000, 0);
+            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
         }
     }
     if (cell.type == BRICK_FAST && direct) {
@@ -146,7 +146,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         if (destroying) {
             die_or(-1);
         } else {
-            play_sound(sound_indestructable_hit, 255, 127, 1000, 0);
+            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
         }
     }
     if (cell.type == BRICK_XFIRE && direct) {
@@ -157,7 +157,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         const int32_t v = 80 * screen_w;
         spawn_bullet(int_to_fix(playfield_left) + c * brick_w - int_to_fix(w), y, -v, 0, 2);
         spawn_bullet(int_to_fix(playfield_left) + (c + 1) * brick_w, y, v, 0, 3);
-        play_sound(sound_laser, 255, 127, 1000, 0);
+        play_effect(sound_laser, 255, 127, 1000, 0);
         die_or(-1);
     }
     if (cell.type == BRICK_YFIRE && direct) {
@@ -167,7 +167,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         const int32_t v = 80 * screen_w;
         spawn_bullet(x, int_to_fix(playfield_top) + r * brick_h - int_to_fix(h), 0, -v, 4);
         spawn_bullet(x, int_to_fix(playfield_top) + (r + 1) * brick_h, 0, v, 5);
-        play_sound(sound_laser, 255, 127, 1000, 0);
+        play_effect(sound_laser, 255, 127, 1000, 0);
         die_or(-1);
     }
     if (cell.type == BRICK_EXPL) {
@@ -175,14 +175,14 @@ void hit_brick(int c, int r, int direct, int ball) {
         bricks_left -= 1;
         explosive_count -= 1;
         ticks_since_hit = 0;
-        play_sound(sound_explode, 255, 127, 1000, 0);
+        play_effect(sound_explode, 255, 127, 1000, 0);
         count_combination();
     }
     if (is_direction(cell.type)) {
         if (destroying) {
             die_or(-1);
         } else {
-            play_sound(sound_brick_hit, 255, 127, 700, 0);
+            play_effect(sound_brick_hit, 255, 127, 700, 0);
         }
         refresh_shadows(c, r, clean_copy);
         return;
@@ -193,7 +193,7 @@ void hit_brick(int c, int r, int direct, int ball) {
             die_or(-1);
         } else {
             cell.type = BRICK_BACK;
-            play_sound(sound_brick_hit, 255, 127, 1000, 0);
+            play_effect(sound_brick_hit, 255, 127, 1000, 0);
         }
         count_combination();
         drop_item(c, r, 21 + game_rand() % 8);
@@ -204,7 +204,7 @@ void hit_brick(int c, int r, int direct, int ball) {
             die_or(-1);
         } else {
             cell.type = BRICK_BACK;
-            play_sound(sound_brick_hit, 255, 127, 1000, 0);
+            play_effect(sound_brick_hit, 255, 127, 1000, 0);
         }
         drop_random_item(c, r, 0);
         count_combination();
@@ -216,7 +216,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         if (destroying) {
             die_or(-1);
         } else {
-            play_sound(sound_invisible_hit, 255, 127, 1000, 0);
+            play_effect(sound_invisible_hit, 255, 127, 1000, 0);
         }
         count_combination();
     }
@@ -225,7 +225,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         if (destroying) {
             die_or(-1);
         } else {
-            play_sound(sound_invisible_hit, 255, 127, 1000, 0);
+            play_effect(sound_invisible_hit, 255, 127, 1000, 0);
         }
         ticks_since_hit = 0;
         count_combination();
@@ -235,13 +235,13 @@ void hit_brick(int c, int r, int direct, int ball) {
             indestructible_count -= 1;
             die_or(-1);
         } else {
-            play_sound(sound_indestructable_hit, 255, 127, 1000, 0);
+            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
         }
     } else if (cell.type == BRICK_LOCK) {
         if (destroying) {
             die_or(-1);
         } else {
-            play_sound(sound_indestructable_hit, 255, 127, 1000, 0);
+            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
         }
     }
 
@@ -277,7 +277,7 @@ static void blast(int c, int r) {
             } else if (cell.type == BRICK_EXPL) {
                 explosive_count -= 1;
                 cell.type = BRICK_EXPLODING;
-                play_sound(sound_explode, 255, 127, 1000, 0);
+                play_effect(sound_explode, 255, 127, 1000, 0);
             } else {
                 cell.type = BRICK_DYING;
             }
@@ -321,7 +321,7 @@ void light_star(int c, int r) {
         cell.type = BRICK_SILVER_ON;
         cell.timer = 0;
         silver_stars_unlit -= 1;
-        play_sound(sound_star, 255, 127, 1000, 0);
+        play_effect(sound_star, 255, 127, 1000, 0);
         if (silver_stars_unlit < 1) {
             pay_star_bonus(BRICK_SILVER_ON);
         }
@@ -330,7 +330,7 @@ void light_star(int c, int r) {
         cell.type = BRICK_GOLD_ON;
         cell.timer = 0;
         gold_stars_unlit -= 1;
-        play_sound(sound_star, 255, 127, 1000, 0);
+        play_effect(sound_star, 255, 127, 1000, 0);
         if (gold_stars_unlit < 1) {
             pay_star_bonus(BRICK_GOLD_ON);
         }

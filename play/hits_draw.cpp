@@ -10,6 +10,7 @@
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "play/play.h"
+#include "play/play_local.h"
 
 int32_t explosion_frame[EXPLOSION_ROWS] = {};
 int32_t explosion_cursor = 0;
@@ -26,7 +27,7 @@ void load_explosion_graphics() {
     log_verbose("Loading explode brick gfx.");
     char path[64];
     snprintf(path, sizeof(path), "Gfx/explode_brick%d.bmp", size_class());
-    BITMAP *strip = rm_load_bitmap(path);
+    BITMAP *strip = play_load_picture(path);
     if (!strip) {
         log_fatal("Can't load explode anim from: %s", path);
     }

@@ -12,6 +12,7 @@
 #include "frame/scrambler.h"
 #include "platform/platform.h"
 #include "play/play.h"
+#include "play/play_local.h"
 
 std::array<Particle, MAX_PARTICLES> particles{};
 BITMAP *particle_gfx[PARTICLE_KINDS] = {};
@@ -72,7 +73,7 @@ void setup_particles() {
     for (int kind = 0; kind < PARTICLE_KINDS; kind++) {
         char path[64];
         snprintf(path, sizeof(path), "gfx/particle_%d%d.bmp", kind + 1, size_class());
-        BITMAP *pic = rm_load_bitmap(path);
+        BITMAP *pic = play_load_picture(path);
         if (!pic) {
             log_fatal("Can't load particle gfx!");
         }

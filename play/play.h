@@ -228,3 +228,11 @@ int load_colour_ramp(const char *path, int32_t *ramp);
 void erase_particles();
 void save_under_particles();
 void draw_particles();
+
+// ---------------------------------------------------------------------------------------------
+// support.cpp: the gameplay's sound requests
+
+// play_sound with the same arguments; every request is shown to the trace first, when one is set
+// (tests only), so that the rules' sounds can be checked without a sound driver.
+int play_effect(int number, int volume, int pan, int frequency, int loop);
+extern void (*play_effect_trace)(int number, int volume, int pan, int frequency, int loop);

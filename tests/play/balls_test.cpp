@@ -1,0 +1,294 @@
+// Balls: the two probes, the cell responses (direction bricks, stars, fire and ice), the
+// combination bonus, walls and loss, the pool and the speed changes.
+#include <cmath>
+
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+class BallTest : public PlayTest {
+  protected:
+    // At 640 x 480 a cell is 32 x 20 pixels; the 8 x 8 ball sits in cell (5, 10) with its right
+    // edge reaching into column 6 and its centre in column 5.
+    int px() const { return cell_left(5) + 26; }
+    int py() const { return cell_top(10) + 6; }
+};
+
+TEST_F(BallTest, ProbesLookAheadOnlyInTheDirectionOfTravel) {
+    struct Case {
+        int x, y;     // ball's top-left corner
+        int32_t dx, dy;
+        int hit;      // whether the brick is struck
+    } cases[] = {
+        // Brick to the right: dx = 0 probes the left-middle cell, so it is missed.
+        {px(), py(), 0, 0x8000, 0},
+        {px(), py(), 0x8000, 0x8000, 1},
+        // Brick below: dy = 0 probes the top-middle cell.
+        {cell_left(6) + 4, cell_top(10) - 6, 0x8000, 0, 0},
+        {cell_left(6) + 4, cell_top(10) - 6, 0, 0x8000, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
+        clear_brick_grid();
+        clear_balls();
+        put(6, 10, BRICK_NORMAL);
+        const int i = ball_at(c.x, c.y, c.dx, c.dy);
+        ball_hits_bricks(i);
+        EXPECT_EQ(brick_cell(6, 10).type, c.hit ? BRICK_BACK : BRICK_NORMAL);
+        if (c.hit) {
+            // The probe's axis is reversed.
+            EXPECT_TRUE(balls[i].dx == -c.dx || balls[i].dy == -c.dy);
+        }
+    }
+}
+
+TEST_F(BallTest, DirectionBricksSendTheBallTheirWay) {
+    struct Case {
+        int type;
+        int32_t dx, dy, want_dx, want_dy;
+    } cases[] = {
+        {BRICK_LEFT, 0x8000, 0x4000, -0x8000, 0x4000},
+        {BRICK_RIGHT, 0x8000, 0x4000, 0x8000, 0x4000}, // already going right: passes on
+        {BRICK_UP, 0x8000, 0x4000, 0x8000, -0x4000},
+        {BRICK_UP, 0x8000, -0x4000, 0x8000, -0x4000},
+        {BRICK_DOWN, 0x8000, -0x4000, 0x8000, 0x4000},
+        {BRICK_NORMAL, 0x8000, 0x4000, -0x8000, 0x4000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        clear_brick_grid();
+        clear_balls();
+        put(6, 10, c.type);
+        const int i = ball_at(px(), py(), c.dx, c.dy);
+        ball_hits_bricks(i);
+        EXPECT_EQ(balls[i].dx, c.want_dx);
+        EXPECT_EQ(balls[i].dy, c.want_dy);
+    }
+    // A direction brick reacts to its first hit only and never breaks or scores.
+    clear_brick_grid();
+    put(6, 10, BRICK_LEFT);
+    score = 0;
+    sound_calls().clear();
+    hit_brick(6, 10, 1, -1);
+    hit_brick(6, 10, 1, -1);
+    EXPECT_EQ(brick_cell(6, 10).type, BRICK_LEFT);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(sounds_of(sound_brick_hit), 1);
+    EXPECT_EQ(sound_calls().back().frequency, 700);
+}
+
+TEST_F(BallTest, StarsAreLitAndNeverBounce) {
+    put(6, 10, BRICK_SILVER_OFF);
+    const int i = ball_at(px(), py(), 0x8000, 0x4000);
+    ball_hits_bricks(i);
+    EXPECT_EQ(balls[i].dx, 0x8000);
+    EXPECT_EQ(brick_cell(6, 10).type, BRICK_SILVER_ON);
+    EXPECT_EQ(silver_stars_unlit, 0);
+    // The last silver star pays 500 per lit silver star and starts the flash.
+    EXPECT_EQ(silver_star_flash, 700);
+    EXPECT_EQ(score, 500);
+}
+
+TEST_F(BallTest, FireballBlastsTheBlockButNotAfterLightingAStar) {
+    fireball_on = 1;
+    for (int c = 5; c <= 7; c++) {
+        for (int r = 9; r <= 11; r++) {
+            brick_cell(c, r).type = BRICK_NORMAL;
+        }
+    }
+    brick_cell(5, 10).type = BRICK_BACK; // where the ball is
+    bricks_left = count_bricks();
+    const int left = bricks_left;
+    const int i = ball_at(px(), py(), 0x8000, 0);
+    ball_hits_bricks(i);
+    EXPECT_EQ(bricks_left, left - 8);
+    EXPECT_EQ(brick_cell(6, 10).type, BRICK_DYING);
+    EXPECT_EQ(brick_cell(7, 11).type, BRICK_DYING);
+    EXPECT_EQ(brick_cell(8, 10).type, BRICK_BACK);
+    ASSERT_GE(sounds_of(sound_explode), 1);
+    bool blast_at_127 = false;
+    for (const SoundCall &c : sound_calls()) {
+        blast_at_127 |= c.number == sound_explode && c.volume == 127;
+    }
+    EXPECT_TRUE(blast_at_127);
+    EXPECT_GT(particles_alive(), 0);
+
+    // A star lit by the horizontal probe: the vertical probe's brick is spared this tick.
+    clear_brick_grid();
+    clear_balls();
+    put(6, 10, BRICK_GOLD_OFF);
+    put(6, 11, BRICK_NORMAL);
+    // Both probes look at column 6: the horizontal one in row 10, the vertical one in row 11.
+    const int j = ball_at(cell_left(6) - 2, cell_top(11) - 6, 0x8000, 0x8000);
+    ball_hits_bricks(j);
+    EXPECT_EQ(brick_cell(6, 10).type, BRICK_GOLD_ON);
+    EXPECT_EQ(brick_cell(6, 11).type, BRICK_NORMAL);
+}
+
+TEST_F(BallTest, IceballPassesThroughIndestructibleAndLock) {
+    iceball_on = 1;
+    for (int type : {int(BRICK_INDEST), int(BRICK_LOCK)}) {
+        SCOPED_TRACE(type);
+        clear_brick_grid();
+        clear_balls();
+        put(6, 10, type);
+        const int indest = indestructible_count;
+        const int i = ball_at(px(), py(), 0x8000, 0x4000);
+        ball_hits_bricks(i);
+        EXPECT_EQ(balls[i].dx, 0x8000);
+        EXPECT_EQ(balls[i].dy, 0x4000);
+        EXPECT_EQ(brick_cell(6, 10).type, BRICK_DYING);
+        EXPECT_EQ(indestructible_count, indest - (type == BRICK_INDEST ? 1 : 0));
+    }
+}
+
+TEST_F(BallTest, CombinationBonus) {
+    struct Case {
+        int hits;
+        int option;
+        int points;
+        int shown_hits;
+    } cases[] = {
+        {30, CHOICE_ON, 5000, 25}, // limited to 25 hits
+        {5, CHOICE_ON, 1000, 5},
+        {4, CHOICE_ON, 0, 4},
+        {30, CHOICE_OFF, 0, 25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hits);
+        clear_balls();
+        score = 0;
+        combo_timer = 0;
+        sound_calls().clear();
+        set_option_value(OPT_COMBINATION_HITS, c.option);
+        const int i = ball_at(300, 200, 0x100, 0x100);
+        balls[i].combo_hits = c.hits;
+        balls[i].ticks_since_brick = 74;
+        update_balls();
+        EXPECT_EQ(score, 0); // 75 ticks are still within the combination
+        update_balls();
+        EXPECT_EQ(score, c.points);
+        EXPECT_EQ(combo_timer, c.points ? 500 : 0);
+        EXPECT_EQ(sounds_of(sound_applause), c.points ? 1 : 0);
+        EXPECT_EQ(balls[i].combo_hits, 0);
+        EXPECT_EQ(balls[i].ticks_since_brick, 0);
+    }
+}
+
+TEST_F(BallTest, HitsCountTowardTheCombinationExceptForFireAndIce) {
+    put(6, 10, BRICK_HARD);
+    const int i = ball_at(px(), py(), 0x8000, 0);
+    balls[i].ticks_since_brick = 40;
+    hit_brick(6, 10, 1, i);
+    EXPECT_EQ(balls[i].combo_hits, 1);
+    EXPECT_EQ(balls[i].ticks_since_brick, 0);
+    iceball_on = 1;
+    put(7, 10, BRICK_NORMAL);
+    hit_brick(7, 10, 1, i);
+    EXPECT_EQ(balls[i].combo_hits, 1);
+}
+
+TEST_F(BallTest, WallsBounceWithTheirSounds) {
+    int i = ball_at(playfield_left, 200, -0x20000, 0);
+    update_balls();
+    EXPECT_EQ(balls[i].dx, 0x20000);
+    EXPECT_EQ(sounds_of(sound_bar_hit), 1);
+    clear_balls();
+    i = ball_at(300, playfield_top + 1, 0, -0x20000);
+    update_balls();
+    EXPECT_EQ(balls[i].dy, 0x20000);
+    EXPECT_EQ(sounds_of(sound_tophit), 1);
+    clear_balls();
+    i = ball_at(playfield_right - 9, 200, 0x20000, 0);
+    update_balls();
+    EXPECT_EQ(balls[i].dx, -0x20000);
+    EXPECT_EQ(sounds_of(sound_bar_hit), 2);
+}
+
+TEST_F(BallTest, LosingOneOfSeveralBallsIsSilent) {
+    ball_at(300, 478, 0, 0x40000);
+    ball_at(300, 200, 0, 0x100);
+    update_balls();
+    EXPECT_EQ(balls_in_play, 1);
+    EXPECT_EQ(balls[0].active, 0);
+    EXPECT_EQ(bat.lost_fade, -1);
+    EXPECT_EQ(sounds_of(sound_bat_fall), 0);
+    balls[1].y = 478 << 16;
+    balls[1].dy = 0x40000;
+    update_balls();
+    EXPECT_EQ(balls_in_play, 0);
+    EXPECT_EQ(bat.lost_fade, 0);
+    EXPECT_EQ(sounds_of(sound_bat_fall), 1);
+}
+
+TEST_F(BallTest, PoolOfSixteenAndDoubling) {
+    for (int i = 0; i < MAX_BALLS; i++) {
+        EXPECT_EQ(ball_at(100 + i * 10, 200, 0x100, 0x100), i);
+    }
+    EXPECT_EQ(ball_at(100, 100, 0, 0), -1);
+    // A 4BALL brick with 16 in play adds none.
+    put(10, 3, BRICK_4BALL);
+    hit_brick(10, 3, 1, -1);
+    EXPECT_EQ(balls_in_play, 16);
+
+    clear_balls();
+    ball_at(100, 200, 0x1000, 0x2000);
+    ball_at(200, 200, -0x3000, -0x2000);
+    ball_at(300, 200, 0x500, 0x700);
+    double_balls();
+    EXPECT_EQ(balls_in_play, 6);
+    EXPECT_EQ(balls[3].dx, -0x1000);
+    EXPECT_EQ(balls[3].dy, -0x2000);
+    EXPECT_EQ(balls[4].dx, 0x3000);
+    EXPECT_EQ(balls[4].dy, -0x2000);
+    EXPECT_EQ(balls[5].x, balls[2].x);
+    for (const Ball &b : balls) {
+        EXPECT_NE(b.active, 2);
+    }
+}
+
+TEST_F(BallTest, FourBallBrickInTheCornerSpawnsAllFour) {
+    put(18, 23, BRICK_4BALL);
+    hit_brick(18, 23, 1, -1);
+    EXPECT_EQ(balls_in_play, 4);
+    EXPECT_EQ(balls[0].dx, -80 * 640);
+    EXPECT_EQ(balls[3].dy, 80 * 640);
+    EXPECT_EQ(brick_cell(18, 23).type, BRICK_BACK);
+    EXPECT_EQ(score, 100);
+}
+
+TEST_F(BallTest, SpeedChanges) {
+    const double floor_speed = 640.0 * 0x25FFE / 1280;
+    const int i = ball_at(300, 200, 0x3000, 0x4000); // speed 0x5000
+    slow_down_ball(i);
+    // Slowing raises a slow ball to the floor, above FRIENDLY's maximum.
+    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), floor_speed, 2.0);
+    for (int k = 0; k < 10; k++) {
+        speed_up_ball(i);
+    }
+    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), max_ball_speed, 2.0);
+    const int32_t dx = balls[i].dx;
+    slow_down_ball(-1); // a blast: no ball, no change
+    EXPECT_EQ(balls[i].dx, dx);
+    balls[i].dx = balls[i].dy = 0;
+    speed_up_ball(i);
+    EXPECT_EQ(balls[i].dx, 0);
+}
+
+TEST_F(BallTest, ServeSpeedByDifficulty) {
+    const int k[3] = {0x30, 0x50, 0x70};
+    for (int d = 0; d < 3; d++) {
+        clear_balls();
+        set_option_value(OPT_DIFFICULTY, d);
+        const int i = serve_ball();
+        EXPECT_EQ(balls[i].dx, k[d] * 640);
+        EXPECT_EQ(balls[i].dy, -k[d] * 640);
+        EXPECT_EQ(balls[i].x >> 16, bat.x + 32);
+        EXPECT_EQ(balls[i].y >> 16, (bat.y >> 16) - 8 + 1);
+    }
+    // FRIENDLY's serve is about 0.66 pixels per tick in each axis, under its maximum of 1.
+    set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
+    EXPECT_LT(0x30 * 640, max_speed_for_difficulty());
+}
+
+} // namespace
