@@ -1,0 +1,200 @@
+// The logic tick and the frame: the last-brick rain, the anti-stall change, losing lives until
+// the game ends, the timed powerups, the bonus timers and the end of a board.
+#include <allegro.h>
+
+#include "boards/packs.h"
+#include "frame/startup.h"
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+class LoopTest : public PlayTest {
+  protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        board_number = 1;
+        pack_num_boards = 10;
+        // Two bricks far from the bat keep the board from being finished.
+        put(0, 0, BRICK_INDEST);
+        put(18, 0, BRICK_NORMAL);
+        put(17, 0, BRICK_NORMAL);
+    }
+
+    // A ball below the bat, about to leave the playfield.
+    static void drop_a_ball() {
+        bat.stuck_ball = -1;
+        sticky_mode = 0;
+        ball_at(300, 476, 0, 0x60000);
+    }
+
+    // Runs logic ticks until the bat is back with a new ball, or the game is over.
+    static int run_until_bat_returns() {
+        int ticks = 0;
+        do {
+            logic_tick();
+            ticks++;
+        } while ((bat.lost_fade != -1 || bat.in_play == 0) && leave_board_loop == 0 &&
+                 ticks < 2000);
+        return ticks;
+    }
+};
+
+TEST_F(LoopTest, RainOfNineteenDropsAfterFiveThousandTicksWithOneBrick) {
+    brick_cell(17, 0).type = BRICK_BACK;
+    bricks_left = count_bricks();
+    ASSERT_EQ(bricks_left, 1);
+    sticky_mode = 2;
+    bat.stuck_ball = serve_ball(); // the ball waits on the bat all along
+    for (int t = 0; t < 5000; t++) {
+        logic_tick();
+    }
+    EXPECT_EQ(bullets_in_flight(), 0);
+    EXPECT_EQ(last_brick_ticks, 5000);
+    logic_tick();
+    EXPECT_EQ(bullets_in_flight(), 19);
+    EXPECT_EQ(last_brick_ticks, 0);
+    EXPECT_EQ(sounds_of(sound_rain), 1);
+    for (int i = 0; i < 19; i++) {
+        const Bullet &b = bullets[i];
+        EXPECT_EQ(b.kind, BULLET_RAIN);
+        EXPECT_EQ(b.y, 0);
+        // Centred on its column.
+        const int centre = (b.x >> 16) + bullet_pic_w[BULLET_RAIN] / 2;
+        EXPECT_EQ(brick_column(centre), i);
+        EXPECT_GE(b.dy, 0x19FFF * 640 / 1024);
+    }
+}
+
+TEST_F(LoopTest, StalledBricksTurnNormalAfterTenThousandTicks) {
+    put(5, 5, BRICK_INDEST);
+    put(6, 5, BRICK_RIGHT);
+    ticks_since_hit = 10000;
+    draw_frame();
+    EXPECT_EQ(brick_cell(5, 5).type, BRICK_INDEST);
+    logic_tick();
+    EXPECT_EQ(ticks_since_hit, 10001);
+    draw_frame();
+    EXPECT_EQ(brick_cell(5, 5).type, BRICK_NORMAL);
+    EXPECT_EQ(brick_cell(6, 5).type, BRICK_NORMAL);
+    EXPECT_EQ(brick_cell(0, 0).type, BRICK_NORMAL);
+}
+
+TEST_F(LoopTest, SpareBatsByDifficultyAndTheLossThatEndsTheGame) {
+    struct Case {
+        int difficulty;
+        int spare;
+        int losses;
+    } cases[] = {{DIFFICULTY_FRIENDLY, 3, 4}, {DIFFICULTY_NORMAL, 2, 3}, {DIFFICULTY_HARD, 2, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        set_option_value(OPT_DIFFICULTY, c.difficulty);
+        new_game_status();
+        EXPECT_EQ(spare_bats, c.spare);
+        leave_board_loop = 0;
+        game_state = GAME_PLAYING;
+        bat.lost_fade = -1;
+        bat.in_play = 1;
+        bat.y = bat_rest_y();
+        bat.vspeed = 0;
+        int losses = 0;
+        while (leave_board_loop == 0 && losses < 10) {
+            clear_balls();
+            drop_a_ball();
+            run_until_bat_returns();
+            losses++;
+            if (leave_board_loop == 0) {
+                EXPECT_EQ(balls_in_play, 1); // served on the returned bat
+                EXPECT_EQ(bat.stuck_ball, 0);
+                EXPECT_EQ(sticky_mode, 2);
+            }
+        }
+        EXPECT_EQ(losses, c.losses);
+        EXPECT_EQ(game_state, GAME_TITLE);
+        EXPECT_EQ(spare_bats, -1);
+    }
+}
+
+TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
+    set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
+    new_game_status();
+    fireball_on = 1;
+    bat_shapes[0].units_target = bat_shapes[0].units_now = 300;
+    spawn_bullet(300 << 16, 200 << 16, 0, -0x10000, 0);
+    spawn_particle(300 << 16, 200 << 16, 0, 0, 0, 1, 0);
+    drop_a_ball();
+    int ticks = 0;
+    while (bat.in_play == 1 && ticks < 1000) {
+        logic_tick();
+        ticks++;
+    }
+    EXPECT_EQ(ticks, 254); // the look tick starts at 1 and the bat is reset when it reaches 255
+    EXPECT_EQ(spare_bats, 2);
+    EXPECT_EQ(bullets_in_flight(), 0);
+    EXPECT_EQ(particles_alive(), 0);
+    EXPECT_EQ(fireball_on, 0);
+    EXPECT_EQ(bat_size_step, 3);
+    // FRIENDLY's bat comes back one step wider than normal.
+    EXPECT_EQ(bat_shapes[0].units_now, 128 + BAT_WIDTH_STEP);
+}
+
+TEST_F(LoopTest, TimedPowerupsEndOnlyOnHard) {
+    for (int d : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
+        SCOPED_TRACE(d);
+        set_option_value(OPT_DIFFICULTY, d);
+        fireball_on = 1;
+        fireball_timer = 1500;
+        lasers_on = 1;
+        lasers_timer = 1500;
+        slow_bat_on = 1;
+        slow_bat_timer = 100;
+        const int i = ball_at(300, 200, 0, 0);
+        balls[i].ball_look = BALL_LOOK_FIRE;
+        bat.stuck_ball = i; // kept still
+        for (int t = 0; t < 1501; t++) {
+            logic_tick();
+            if (t == 1499) {
+                EXPECT_EQ(fireball_on, 1);
+            }
+        }
+        EXPECT_EQ(slow_bat_on, 0);
+        EXPECT_EQ(fireball_on, d == DIFFICULTY_HARD ? 0 : 1);
+        EXPECT_EQ(lasers_on, d == DIFFICULTY_HARD ? 0 : 1);
+        EXPECT_EQ(balls[i].ball_look, d == DIFFICULTY_HARD ? BALL_LOOK_NORMAL : BALL_LOOK_FIRE);
+        clear_balls();
+    }
+}
+
+TEST_F(LoopTest, BonusTimersCountAndClearTheMessage) {
+    crystal_bonus_timer = 500;
+    int points = 0;
+    for (int t = 0; t < 600; t++) {
+        const int before = sounds_of(sound_points);
+        logic_tick();
+        points += sounds_of(sound_points) - before;
+    }
+    EXPECT_EQ(crystal_bonus_timer, 0);
+    EXPECT_EQ(points, 5); // at 500, 400, 300, 200 and 100
+}
+
+TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
+    clear_brick_grid();
+    bricks_left = count_bricks();
+    board_complete = 0;
+    logic_tick();
+    EXPECT_EQ(board_complete, 1);
+    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(fade_active, 1);
+    int ticks = 1;
+    while (leave_board_loop == 0 && ticks < 1000) {
+        logic_tick();
+        ticks++;
+    }
+    EXPECT_EQ(ticks, 256);
+    EXPECT_EQ(fade_step, 255);
+    // The frame is skipped once the loop is to end.
+    board_loop_end();
+    EXPECT_EQ(board_complete, 0);
+    EXPECT_EQ(leave_board_loop, 0);
+}
+
+} // namespace
