@@ -1,0 +1,115 @@
+// Bullets: indirect hits, stars and dying cells, the walls, rain drops on special bricks, and
+// the laser cooldown.
+#include <allegro.h>
+
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+class BulletTest : public PlayTest {
+  protected:
+    // A rain drop falling onto the top of cell (c, r), one tick away.
+    static void drop_onto(int c, int r) {
+        const int x = cell_left(c) + 10;
+        const int y = cell_top(r) - bullet_pic_h[BULLET_RAIN] - 1;
+        spawn_bullet(x << 16, y << 16, 0, 0x20000, BULLET_RAIN);
+    }
+};
+
+TEST_F(BulletTest, PassesThroughStarsAndStopsAtTheFirstBrick) {
+    put(6, 10, BRICK_SILVER_OFF);
+    put(6, 8, BRICK_NORMAL);
+    spawn_bullet((cell_left(6) + 10) << 16, (cell_top(11) + 2) << 16, 0, -0x20000, 0);
+    int ticks = 0;
+    while (bullets_in_flight() && ticks < 200) {
+        update_bullets();
+        ticks++;
+    }
+    EXPECT_EQ(brick_cell(6, 10).type, BRICK_SILVER_OFF);
+    EXPECT_EQ(brick_cell(6, 8).type, BRICK_BACK);
+    EXPECT_EQ(score, 100);
+    EXPECT_EQ(sounds_of(sound_explode), 1);
+    EXPECT_GT(particles_alive(), 0);
+}
+
+TEST_F(BulletTest, BulletsAreNotDirectEvenWithTheFireball) {
+    fireball_on = 1;
+    put(6, 10, BRICK_HARD);
+    drop_onto(6, 10);
+    update_bullets();
+    EXPECT_EQ(brick_cell(6, 10).type, BRICK_NORMAL);
+    EXPECT_EQ(bullets_in_flight(), 0);
+    EXPECT_EQ(sounds_of(sound_explode), 0); // rain drops land quietly
+}
+
+TEST_F(BulletTest, RainDropsOnSpecialBricks) {
+    struct {
+        int type, after, points, balls;
+    } cases[] = {
+        {BRICK_XFIRE, BRICK_XFIRE, 100, 0},   // scores but does not fire
+        {BRICK_EXPL, BRICK_EXPLODING, 0, 0},  // sets it off
+        {BRICK_RAIN, BRICK_BACK, 100, 0},
+        {BRICK_4BALL, BRICK_BACK, 100, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        clear_brick_grid();
+        clear_bullets();
+        clear_balls();
+        score = 0;
+        put(6, 10, c.type);
+        drop_onto(6, 10);
+        update_bullets();
+        EXPECT_EQ(brick_cell(6, 10).type, c.after);
+        EXPECT_EQ(score, c.points);
+        EXPECT_EQ(balls_in_play, c.balls);
+        EXPECT_EQ(bullets_in_flight(), 0);
+    }
+}
+
+TEST_F(BulletTest, LaserAgainstTheRightWallFliesStraightUp) {
+    bat.x = playfield_right - 64 + 1;
+    lasers_on = 1;
+    script().keys[KEY_SPACE] = 1;
+    update_bat_input(0);
+    ASSERT_EQ(bullets_in_flight(), 2);
+    const int32_t x = bullets[1].x;
+    for (int i = 0; i < 50; i++) {
+        update_bullets();
+    }
+    EXPECT_EQ(bullets[1].active, 1);
+    EXPECT_EQ(bullets[1].x, x);
+    EXPECT_LE((bullets[1].x >> 16) + bullet_pic_w[0] - 2, playfield_right);
+    // Off the top, it is gone.
+    for (int i = 0; i < 200; i++) {
+        update_bullets();
+    }
+    EXPECT_EQ(bullets_in_flight(), 0);
+}
+
+TEST_F(BulletTest, SideShotNextToAWallVanishesOnItsFirstUpdate) {
+    put(0, 12, BRICK_XFIRE);
+    hit_brick(0, 12, 1, -1);
+    ASSERT_EQ(bullets_in_flight(), 2);
+    update_bullets();
+    EXPECT_EQ(bullets[0].active, 0); // the left shot started inside the wall
+    EXPECT_EQ(bullets[1].active, 1);
+}
+
+TEST_F(BulletTest, EverySpawnDelaysTheNextLaser) {
+    spawn_bullet(100 << 16, 100 << 16, 0, 0x100, BULLET_RAIN);
+    EXPECT_EQ(fire_cooldown, 50);
+    for (int i = 0; i < 20; i++) {
+        update_bullets();
+    }
+    EXPECT_EQ(fire_cooldown, 30);
+    for (int i = 0; i < MAX_BULLETS; i++) {
+        spawn_bullet(100 << 16, 300 << 16, 0, 0, BULLET_RAIN);
+    }
+    EXPECT_EQ(bullets_in_flight(), MAX_BULLETS);
+    fire_cooldown = 7;
+    spawn_bullet(100 << 16, 300 << 16, 0, 0, BULLET_RAIN); // no room: nothing changes
+    EXPECT_EQ(fire_cooldown, 7);
+}
+
+} // namespace
