@@ -73,6 +73,7 @@ inline void init() {
     load_ball_graphics();
     setup_bullets();
     setup_particles();
+    load_colour_ramps();
     if (file_there("gfx/bat2.safi")) {
         load_bat_graphics();
     } else {

@@ -1,7 +1,9 @@
 // Empty entry points of modules still to come; see pending.h.
 #include "game/pending.h"
 
+#include "boards/packs.h"
 #include "frame/game_state.h"
+#include "frame/startup.h"
 #include "frame/options.h"
 #include "frame/timer.h"
 #include "play/play.h"
@@ -11,8 +13,15 @@ void load_intro_logo() {}
 void show_intro_logo() {
     timer_reset();
 }
-// Until the title screen exists, a start-up ends in an orderly shutdown.
+// Until the title screen exists, a start-up ends in an orderly shutdown; a developer build
+// first plays pack 0 once.
 void title_screen() {
+    static int played = 0;
+    if (!release_build && !played && board_packs[0].board_count > 0) {
+        played = 1;
+        start_board_pack(0);
+        return;
+    }
     quit_requested = 1;
 }
 

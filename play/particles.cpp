@@ -81,6 +81,9 @@ void setup_particles() {
         particle_pic_w[kind] = pic->w < PARTICLE_SAVE_SIZE ? pic->w : PARTICLE_SAVE_SIZE;
         particle_pic_h[kind] = pic->h < PARTICLE_SAVE_SIZE ? pic->h : PARTICLE_SAVE_SIZE;
     }
+}
+
+void load_colour_ramps() {
     load_colour_ramp("gfx/fireball_ramp.pal", colour_ramps[0]);
     load_colour_ramp("gfx/collect_ramp.pal", colour_ramps[1]);
 }

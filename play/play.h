@@ -209,8 +209,10 @@ extern int32_t particle_pic_h[PARTICLE_KINDS];
 // Ramp 0 fireball, ramp 1 collect; entry i is 0xRRGGBB.
 extern int32_t colour_ramps[2][RAMP_SIZE];
 
-// Start-up: the save-unders, the four pictures (fatal when missing) and the two ramps.
+// Start-up: the save-unders and the four pictures (fatal when missing).
 void setup_particles();
+// Start-up: gfx/fireball_ramp.pal and gfx/collect_ramp.pal.
+void load_colour_ramps();
 // The slots PARTICLE AMOUNTS lets play use: 256, 192, 128 or none.
 int usable_particles();
 void spawn_particle(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind, int fade, int tint);
