@@ -126,12 +126,11 @@ inline void busy() {
         spawn_ball((100 + i * 70) << 16, (450 + (i % 4) * 60) << 16, dx, -0x8000 - i * 0x800);
     }
     for (int i = 0; i < MAX_BULLETS; i++) {
-        spawn_bullet((60 + (i * 9) % 1160) << 16, (470 + (i * 37) % 380) << 16, 0, -0x100,
-                     i % BULLET_KINDS);
+        spawn_bullet((60 + (i * 9) % 1160) << 16, (470 + (i * 37) % 380) << 16, 0, -0x100, i % BULLET_KINDS);
     }
     for (int i = 0; i < MAX_PARTICLES; i++) {
-        spawn_particle((80 + (i * 13) % 1100) << 16, (420 + (i * 29) % 420) << 16,
-                       (i % 7) * 600 - 1800, (i % 5) * 600 - 1200, i % PARTICLE_KINDS, 1, i % 2);
+        spawn_particle((80 + (i * 13) % 1100) << 16, (420 + (i * 29) % 420) << 16, (i % 7) * 600 - 1800,
+                       (i % 5) * 600 - 1200, i % PARTICLE_KINDS, 1, i % 2);
     }
 }
 

@@ -83,8 +83,10 @@ struct BonusTimer {
 
 static void step_bonus_timers() {
     const BonusTimer timers[] = {
-        {&extra_bonus_timer, &sound_collect, 800}, {&crystal_bonus_timer, &sound_points, 1000},
-        {&silver_star_flash, &sound_star, 800},    {&gold_star_flash, &sound_star, 800},
+        {&extra_bonus_timer, &sound_collect, 800},
+        {&crystal_bonus_timer, &sound_points, 1000},
+        {&silver_star_flash, &sound_star, 800},
+        {&gold_star_flash, &sound_star, 800},
         {&combo_timer, nullptr, 0},
     };
     int message_timer_ran_out = 0;
@@ -102,8 +104,8 @@ static void step_bonus_timers() {
             message_timer_ran_out = 1;
         }
     }
-    if (message_timer_ran_out && crystal_bonus_timer == 0 && silver_star_flash == 0 &&
-        gold_star_flash == 0 && combo_timer == 0) {
+    if (message_timer_ran_out && crystal_bonus_timer == 0 && silver_star_flash == 0 && gold_star_flash == 0 &&
+        combo_timer == 0) {
         clear_message();
     }
 }

@@ -296,8 +296,7 @@ static void fire_blast(int c, int r, int ball) {
 }
 
 // What a probed cell does to the ball; axis 0 horizontal, 1 vertical.
-static void cell_response(int c, int r, int axis, int ball, int32_t &dx, int32_t &dy,
-                          bool &star) {
+static void cell_response(int c, int r, int axis, int ball, int32_t &dx, int32_t &dy, bool &star) {
     const int t = brick_cell(c, r).type;
     if (brick_is_star(t)) {
         light_star(c, r);

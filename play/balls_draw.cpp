@@ -72,8 +72,7 @@ void erase_balls() {
 void erase_ball_reflections() {
     for (const Ball &b : balls) {
         if (b.active != 0 && b.drawn_x != -1) {
-            restore_wall_strips(fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w,
-                                b.drawn_h);
+            restore_wall_strips(fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w, b.drawn_h);
         }
     }
 }
@@ -88,8 +87,7 @@ void save_under_balls() {
         }
         b.drawn_w = ball_pic_w[b.ball_look];
         b.drawn_h = ball_pic_h[b.ball_look];
-        blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, b.drawn_w,
-             b.drawn_h);
+        blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, b.drawn_w, b.drawn_h);
     }
 }
 

@@ -13,8 +13,8 @@
 #include "play/play.h"
 #include "saf/saf.h"
 
-const double BAT_ANGLES[NUM_BAT_ANGLES] = {191.25, 202.5,  213.75, 236.25, 247.5,  258.75,
-                                           281.25, 292.5,  303.75, 326.25, 337.5,  348.75};
+const double BAT_ANGLES[NUM_BAT_ANGLES] = {191.25, 202.5, 213.75, 236.25, 247.5, 258.75,
+                                           281.25, 292.5, 303.75, 326.25, 337.5, 348.75};
 
 int32_t fire_previous = 0;
 
@@ -157,9 +157,8 @@ void update_bat_input(int bat_index) {
 
     if (bat.stuck_ball != -1) {
         balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
-        const int launch = control == 0
-                               ? ((input_mouse_buttons() & 1) || input_key(KEY_SPACE))
-                               : input_joy_button();
+        const int launch =
+            control == 0 ? ((input_mouse_buttons() & 1) || input_key(KEY_SPACE)) : input_joy_button();
         if (launch) {
             release_held_ball();
             if (sticky_mode == 2) {

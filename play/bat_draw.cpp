@@ -30,8 +30,8 @@ void apply_bat_width(int force) {
         saf_rect.y1 = 0;
         saf_rect.y2 = s.height - 1;
         gradient_rect(s.picture, s.keys, 4, 0, 0);
-        blit(s.source, s.picture, s.source_width - s.cap_width, 0, new_w - s.cap_width, 0,
-             s.cap_width, 2 * s.height);
+        blit(s.source, s.picture, s.source_width - s.cap_width, 0, new_w - s.cap_width, 0, s.cap_width,
+             2 * s.height);
     }
     bat.x = bat.x + s.width / 2 - new_w / 2;
     s.applied_units = s.units_now;
@@ -51,8 +51,7 @@ static int step_toward(int value, int target, int step) {
 }
 
 // One column of end light: picture column px takes its shape from source column sx.
-static void tint_column(BatShape &s, int px, int sx, int red_on, int green_on, int blue_on,
-                        int step) {
+static void tint_column(BatShape &s, int px, int sx, int red_on, int green_on, int blue_on, int step) {
     if (px < 0 || px >= s.picture->w || sx < 0 || sx >= s.source->w) {
         return;
     }
@@ -78,8 +77,7 @@ void tint_bat_lights(int red_on, int green_on, int blue_on, int step) {
     for (int j = 0; j <= s.light_width; j++) {
         tint_column(s, j, j, red_on, green_on, blue_on, step);
         if (s.width - 1 - j > s.light_width) {
-            tint_column(s, s.width - 1 - j, s.source_width - 1 - j, red_on, green_on, blue_on,
-                        step);
+            tint_column(s, s.width - 1 - j, s.source_width - 1 - j, red_on, green_on, blue_on, step);
         }
     }
 }
@@ -98,10 +96,9 @@ void draw_bat_reflection() {
             mark_dirty(0, drawn_y, strip - 1, drawn_y + s.height - 1);
         }
         if (bat.drawn_x > playfield_right - playfield_left - s.width + 2) {
-            blit(background_bitmap, screen_image, playfield_right, drawn_y, playfield_right,
-                 drawn_y, strip, s.height);
-            mark_dirty(playfield_right, drawn_y, playfield_right + strip - 1,
-                       drawn_y + s.height - 1);
+            blit(background_bitmap, screen_image, playfield_right, drawn_y, playfield_right, drawn_y, strip,
+                 s.height);
+            mark_dirty(playfield_right, drawn_y, playfield_right + strip - 1, drawn_y + s.height - 1);
         }
     }
     const int y = fix_to_int(bat.y);

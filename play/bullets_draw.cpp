@@ -31,8 +31,8 @@ void save_under_bullets() {
     }
     for (Bullet &b : bullets) {
         if (b.active && b.save_under) {
-            blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0,
-                 bullet_pic_w[b.kind], bullet_pic_h[b.kind]);
+            blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, bullet_pic_w[b.kind],
+                 bullet_pic_h[b.kind]);
         }
     }
 }

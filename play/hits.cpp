@@ -152,8 +152,7 @@ void hit_brick(int c, int r, int direct, int ball) {
     if (cell.type == BRICK_XFIRE && direct) {
         const int w = bullet_pic_w[2];
         const int h = bullet_pic_h[2];
-        const int32_t y = int_to_fix(playfield_top) + r * brick_h + brick_h / 2 - (h - 1) * 32768 +
-                          FIX_ONE;
+        const int32_t y = int_to_fix(playfield_top) + r * brick_h + brick_h / 2 - (h - 1) * 32768 + FIX_ONE;
         const int32_t v = 80 * screen_w;
         spawn_bullet(int_to_fix(playfield_left) + c * brick_w - int_to_fix(w), y, -v, 0, 2);
         spawn_bullet(int_to_fix(playfield_left) + (c + 1) * brick_w, y, v, 0, 3);

@@ -62,8 +62,8 @@ void draw_explosion_animations() {
             continue;
         }
         const CellRect rect = brick_cell_rect(c, r);
-        blit(explosive_brick_strip, screen_image, sx, 0, rect.left, rect.top,
-             rect.right - rect.left, rect.bottom - rect.top);
+        blit(explosive_brick_strip, screen_image, sx, 0, rect.left, rect.top, rect.right - rect.left,
+             rect.bottom - rect.top);
         mark_dirty(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
     }
 }

@@ -37,8 +37,8 @@ void save_under_particles() {
     for (int i = 0; i < usable; i++) {
         Particle &p = particles[i];
         if (p.active && p.save_under) {
-            blit(screen_image, p.save_under, fix_to_int(p.x), fix_to_int(p.y), 0, 0,
-                 particle_pic_w[p.kind], particle_pic_h[p.kind]);
+            blit(screen_image, p.save_under, fix_to_int(p.x), fix_to_int(p.y), 0, 0, particle_pic_w[p.kind],
+                 particle_pic_h[p.kind]);
         }
     }
 }

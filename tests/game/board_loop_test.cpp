@@ -33,8 +33,7 @@ class LoopTest : public PlayTest {
         do {
             logic_tick();
             ticks++;
-        } while ((bat.lost_fade != -1 || bat.in_play == 0) && leave_board_loop == 0 &&
-                 ticks < 2000);
+        } while ((bat.lost_fade != -1 || bat.in_play == 0) && leave_board_loop == 0 && ticks < 2000);
         return ticks;
     }
 };

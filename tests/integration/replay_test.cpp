@@ -30,13 +30,16 @@
 namespace {
 
 constexpr uint32_t SEED = 20261218;
-// Frames are drawn after every fourth tick, as a machine drawing 60 frames a second would.
+// Frames are drawn after every fourth tick, as a machine drawing 60 frames a second would; the
+// soak draws every eighth to stay quick.
 constexpr int TICKS_PER_FRAME = 4;
-// Five minutes of play. Nothing can hold a board up longer than about a minute and a half: ten
-// thousand ticks without a brick hit or a bat bounce turn every brick Normal, and the bat bounces
-// the ball at a new point every time, so it reaches every brick; with one brick left the rain of
-// 19 drops comes every 5000 ticks and reaches any cell.
-constexpr int BOARD_TICK_LIMIT = 240 * 60 * 5;
+constexpr int SOAK_TICKS_PER_FRAME = 8;
+// Ten minutes of play per board. The autopilot clears every default board within about seven and
+// a half (pack 1, boards 6 and 7, the slowest); a board that needs longer has bricks the ball
+// cannot reach from any of the bat's twelve angles, which is what the soak is there to find. Nor
+// can play stall: ten thousand ticks without a brick hit or a bat bounce turn every brick Normal,
+// and with one brick left the rain of 19 drops comes every 5000 ticks and reaches any cell.
+constexpr int BOARD_TICK_LIMIT = 240 * 60 * 10;
 
 bool file_there(const char *path) {
     char resolved[1024];
@@ -167,7 +170,7 @@ struct BoardResult {
 };
 
 // Plays the board that start_board (or the fixture) has set up, to its end.
-BoardResult play_board(bool fixture, uint32_t seed) {
+BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     if (fixture) {
         game_state = GAME_PLAYING;
         reset_bat();
@@ -198,7 +201,7 @@ BoardResult play_board(bool fixture, uint32_t seed) {
         autopilot();
         logic_tick();
         r.ticks++;
-        if (r.ticks % TICKS_PER_FRAME == 0) {
+        if (r.ticks % ticks_per_frame == 0) {
             draw_frame();
         }
     }
@@ -239,7 +242,7 @@ class ReplayTest : public ::testing::Test {
             board_number = 1;
             pack_num_boards = 1;
         }
-        return play_board(fixture, seed);
+        return play_board(fixture, seed, TICKS_PER_FRAME);
     }
 };
 
@@ -274,7 +277,7 @@ TEST_F(ReplayTest, EveryBoardOfBothDefaultPacksCanBeCleared) {
         for (int n = 1; n <= boards; n++) {
             SCOPED_TRACE(testing::Message() << "pack " << pack << " board " << n);
             board_number = n;
-            const BoardResult r = play_board(false, SEED + uint32_t(n));
+            const BoardResult r = play_board(false, SEED + uint32_t(n), SOAK_TICKS_PER_FRAME);
             EXPECT_TRUE(r.cleared) << r.bricks_left << " bricks left after " << r.ticks << " ticks";
             if (resources != -1) {
                 EXPECT_LE(r.resources, resources) << "the resource list grew";

@@ -16,9 +16,9 @@ class BallTest : public PlayTest {
 
 TEST_F(BallTest, ProbesLookAheadOnlyInTheDirectionOfTravel) {
     struct Case {
-        int x, y;     // ball's top-left corner
+        int x, y; // ball's top-left corner
         int32_t dx, dy;
-        int hit;      // whether the brick is struck
+        int hit; // whether the brick is struck
     } cases[] = {
         // Brick to the right: dx = 0 probes the left-middle cell, so it is missed.
         {px(), py(), 0, 0x8000, 0},

@@ -28,16 +28,16 @@ struct AngleCase {
 
 // Bat 64 wide with end zones of 4: the middle is 56 wide, 655360 / 56 = 11702 per pixel.
 const AngleCase angle_cases[] = {
-    {0, 191.25},   // left end
-    {3, 191.25},   // still the left end
-    {4, 202.5},    // exactly `edge` in: (4 * 11702) >> 16 = 0, entry 1
-    {10, 213.75},  // (10 * 11702) >> 16 = 1, entry 2
-    {16, 236.25},  // 2 -> entry 3
-    {32, 281.25},  // 5 -> entry 6
-    {50, 326.25},  // 8 -> entry 9
-    {60, 348.75},  // 10 -> entry 11, the last
-    {61, 348.75},  // right end
-    {64, 348.75},  // right end, the ball's left edge on the bat's right edge
+    {0, 191.25},  // left end
+    {3, 191.25},  // still the left end
+    {4, 202.5},   // exactly `edge` in: (4 * 11702) >> 16 = 0, entry 1
+    {10, 213.75}, // (10 * 11702) >> 16 = 1, entry 2
+    {16, 236.25}, // 2 -> entry 3
+    {32, 281.25}, // 5 -> entry 6
+    {50, 326.25}, // 8 -> entry 9
+    {60, 348.75}, // 10 -> entry 11, the last
+    {61, 348.75}, // right end
+    {64, 348.75}, // right end, the ball's left edge on the bat's right edge
 };
 
 TEST_F(BatTest, BounceAngleFollowsWhereTheBallStrikes) {
@@ -88,11 +88,11 @@ TEST_F(BatTest, ContactZones) {
     struct {
         int x, want;
     } cases[] = {
-        {bat.x - 9, 0},             // wholly left of the bat
-        {bat.x - 8, 2},             // right edge on the bat's left edge: an end
-        {bat.x + 20, 1},            // middle
-        {bat.x + 64 - 8 + 1, 2},    // beyond w - 2e: the right end
-        {bat.x + 65, 0},            // wholly right
+        {bat.x - 9, 0},          // wholly left of the bat
+        {bat.x - 8, 2},          // right edge on the bat's left edge: an end
+        {bat.x + 20, 1},         // middle
+        {bat.x + 64 - 8 + 1, 2}, // beyond w - 2e: the right end
+        {bat.x + 65, 0},         // wholly right
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.x - bat.x);
@@ -113,15 +113,13 @@ struct KeyCase {
 
 // At 640 the keys move W / 128 = 5 pixels times f, doubled with Shift, a third with SLOW BAT.
 const KeyCase key_cases[] = {
-    {0, 0, 0, 1}, {1, 0, 0, 2}, {2, 0, 0, 3}, {3, 0, 0, 4}, {4, 0, 0, 5},
-    {0, 0, 1, 2}, {2, 0, 1, 6}, {4, 0, 1, 10},
-    {0, 1, 0, 0}, {2, 1, 0, 1}, {4, 1, 0, 1}, {4, 1, 1, 3}, {2, 1, 1, 2},
+    {0, 0, 0, 1},  {1, 0, 0, 2}, {2, 0, 0, 3}, {3, 0, 0, 4}, {4, 0, 0, 5}, {0, 0, 1, 2}, {2, 0, 1, 6},
+    {4, 0, 1, 10}, {0, 1, 0, 0}, {2, 1, 0, 1}, {4, 1, 0, 1}, {4, 1, 1, 3}, {2, 1, 1, 2},
 };
 
 TEST_F(BatTest, KeyboardStepsAt640) {
     for (const KeyCase &c : key_cases) {
-        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " slow " << c.slow << " shift "
-                                        << c.shift);
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " slow " << c.slow << " shift " << c.shift);
         set_option_value(OPT_CONTROL_SPEED, c.speed);
         slow_bat_on = c.slow;
         bat.x = 300;
@@ -160,8 +158,8 @@ struct JoyCase {
 
 // d = (p * W / 1280) / 8 * f; within +-3 of centre the stick does nothing.
 const JoyCase joy_cases[] = {
-    {3, 4, 0, 0},    {-3, 4, 0, 0},  {4, 4, 0, 1},    {128, 4, 0, 8},  {128, 0, 0, 1},
-    {128, 2, 0, 4},  {-128, 4, 0, -8}, {128, 4, 1, 2}, {20, 0, 1, 1},  {-100, 3, 0, -4},
+    {3, 4, 0, 0},   {-3, 4, 0, 0},    {4, 4, 0, 1},   {128, 4, 0, 8}, {128, 0, 0, 1},
+    {128, 2, 0, 4}, {-128, 4, 0, -8}, {128, 4, 1, 2}, {20, 0, 1, 1},  {-100, 3, 0, -4},
 };
 
 TEST_F(BatTest, JoystickStepsAt640) {

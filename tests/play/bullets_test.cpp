@@ -46,8 +46,8 @@ TEST_F(BulletTest, RainDropsOnSpecialBricks) {
     struct {
         int type, after, points, balls;
     } cases[] = {
-        {BRICK_XFIRE, BRICK_XFIRE, 100, 0},   // scores but does not fire
-        {BRICK_EXPL, BRICK_EXPLODING, 0, 0},  // sets it off
+        {BRICK_XFIRE, BRICK_XFIRE, 100, 0},  // scores but does not fire
+        {BRICK_EXPL, BRICK_EXPLODING, 0, 0}, // sets it off
         {BRICK_RAIN, BRICK_BACK, 100, 0},
         {BRICK_4BALL, BRICK_BACK, 100, 4},
     };

@@ -251,8 +251,8 @@ TEST_F(HitTest, UnlockAndWeaken) {
 }
 
 TEST_F(HitTest, StalledBoardTurnsEverythingNormal) {
-    const int types[] = {BRICK_INDEST, BRICK_LEFT, BRICK_XFIRE, BRICK_LOCK, BRICK_HARD,
-                         BRICK_REVEALED, BRICK_SILVER_OFF, BRICK_NORMAL};
+    const int types[] = {BRICK_INDEST, BRICK_LEFT,     BRICK_XFIRE,      BRICK_LOCK,
+                         BRICK_HARD,   BRICK_REVEALED, BRICK_SILVER_OFF, BRICK_NORMAL};
     for (int i = 0; i < 8; i++) {
         put(i, 4, types[i]);
     }

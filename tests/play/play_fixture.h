@@ -135,9 +135,7 @@ class PlayTest : public ::testing::Test {
     }
 
     // A ball with its top-left corner at pixel (x, y) and the velocity in 16.16.
-    static int ball_at(int x, int y, int32_t dx, int32_t dy) {
-        return spawn_ball(x << 16, y << 16, dx, dy);
-    }
+    static int ball_at(int x, int y, int32_t dx, int32_t dy) { return spawn_ball(x << 16, y << 16, dx, dy); }
 
     // Pixel x of the left edge and y of the top of cell (c, r).
     static int cell_left(int c) { return brick_cell_rect(c, 0).left; }
