@@ -22,6 +22,7 @@
 #include "game/main_cycle.h"
 #include "game/pending.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "saf/saf.h"
 
 namespace {
@@ -92,14 +93,17 @@ void game_init() {
 
 // Start-up step 7: everything the game draws, loaded while the intro logo is up, in this order.
 static void load_game_artwork() {
-    // Still to come: the explosion frames.
+    load_explosion_graphics();
     setup_boards();
-    // Still to come: bullets; particles.
+    setup_bullets();
+    setup_particles();
     scan_board_packs();
-    // Still to come: the colour ramps.
+    load_colour_ramps();
     load_brick_icons();
-    // Still to come: "loading ball gfx." and the balls; the game status and the status bar
-    // pictures; "Loading powerup gfx." and the powerups.
+    log_line("loading ball gfx.");
+    load_ball_graphics();
+    // Still to come: the game status and the status bar pictures; "Loading powerup gfx." and the
+    // powerups.
     log_line("loading bat gfx");
     load_bat_graphics();
     load_fonts();
