@@ -10,6 +10,7 @@
 #include "boards/bat_gfx.h"
 #include "boards/board.h"
 #include "boards/brick_draw.h"
+#include "boards/hooks.h"
 #include "boards/packs.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
@@ -70,6 +71,10 @@ void start_board() {
     unlock_pending = 0;
     ticks_since_hit = 0;
     render_board();
+    // Until the status bar's reveal wipe exists, the board appears at once.
+    if (!board_status_hooks.board_reveal && screen && screen_image) {
+        display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, playing_h);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
