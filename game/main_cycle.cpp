@@ -6,6 +6,7 @@
 #include "frame/options.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
+#include "frontend/title.h"
 #include "game/board_loop.h"
 #include "game/pending.h"
 #include "play/play.h"
@@ -36,7 +37,10 @@ static int play_boards() {
 
 void main_cycle() {
     for (;;) {
-        game_state = GAME_TITLE;
+        // A window closed while the game was starting stays closed.
+        if (game_state != GAME_QUIT) {
+            game_state = GAME_TITLE;
+        }
         title_screen();
         if (quit_requested == 1 || game_state == GAME_QUIT) {
             shut_down_game();

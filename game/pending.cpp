@@ -9,21 +9,6 @@
 #include "play/play.h"
 
 void run_mode_selector() {}
-void load_intro_logo() {}
-void show_intro_logo() {
-    timer_reset();
-}
-// Until the title screen exists, a start-up ends in an orderly shutdown; a developer build
-// first plays pack 0 once.
-void title_screen() {
-    static int played = 0;
-    if (!release_build && !played && board_packs[0].board_count > 0) {
-        played = 1;
-        start_board_pack(0);
-        return;
-    }
-    quit_requested = 1;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Powerups and collectables. Until they exist nothing falls and no shower starts; the state

@@ -4,11 +4,6 @@
 
 // Screen-mode selector: runs the selector; it may change cfg_screen_size and cfg_window.
 void run_mode_selector();
-// Intro logo: loads its picture; shows it (its last action resets the stopwatch).
-void load_intro_logo();
-void show_intro_logo();
-// Title screen: lets the player choose a pack or leave (sets quit_requested).
-void title_screen();
 
 // ---------------------------------------------------------------------------------------------
 // Entry points that gameplay calls before their modules exist. pending.cpp builds into its own

@@ -19,6 +19,9 @@
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
+#include "frontend/intro.h"
+#include "frontend/title.h"
+#include "frontend/widgets.h"
 #include "game/main_cycle.h"
 #include "game/pending.h"
 #include "platform/platform.h"
@@ -107,7 +110,9 @@ static void load_game_artwork() {
     log_line("loading bat gfx");
     load_bat_graphics();
     load_fonts();
-    // Still to come: the title artwork.
+    // The front end's pictures: the pointer, then the sun and the title lettering.
+    load_cursor();
+    load_title_gfx();
 }
 
 void run_game() {

@@ -1,0 +1,436 @@
+// The title's page machine, buttons, pack rows, hit tests, settings, the maker's page and the
+// rising sun, driven by a scripted player on memory pictures.
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "boards/packs.h"
+#include "frontend/title.h"
+#include "tests/frontend/menu_fixture.h"
+
+using namespace menu_fixture;
+
+namespace {
+
+TEST(TitleButtons, HitTestsOfTheMainMenuAndTheInformationPage) {
+    screen_w = 1280;
+    struct Case {
+        int page, x, y, id;
+    } cases[] = {
+        // Page 0: x 384..672; Play 407..527, Options 543..663, Exit 679..799.
+        {0, 384, 407, 0},
+        {0, 672, 527, 0},
+        {0, 383, 450, -1},
+        {0, 673, 450, -1},
+        {0, 500, 406, -1},
+        {0, 500, 543, 1},
+        {0, 500, 799, 2},
+        {0, 500, 800, -1},
+        {0, 500, 535, -1},
+        // Page 2: columns x 32..544 and 816..1264, rows from 493, 68 apart, 94 high; where two
+        // overlap the upper one, whose highlight lies there, takes the pointer.
+        {2, 32, 492, 3},
+        {2, 544, 586, 3},
+        {2, 100, 588, 4},
+        {2, 100, 765, 6},
+        {2, 100, 800, 7},
+        {2, 100, 859, -1},
+        {2, 816, 492, 8},
+        {2, 1264, 800, 12},
+        {2, 1265, 600, -1},
+        {2, 700, 600, -1},
+        {2, 600, 900, 13},
+        // Pages without buttons.
+        {1, 500, 450, -1},
+        {3, 500, 450, -1},
+        {4, 600, 900, -1},
+        {5, 500, 450, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(title_button_at(c.page, c.x, c.y), c.id) << c.page << " (" << c.x << ", " << c.y << ")";
+    }
+}
+
+TEST(TitleRows, PackRowHitTestAt1280) {
+    screen_w = 1280;
+    // Rows start at [29 L] - [0.5 L] = 485 and are [2.5 L] = 42 high; x strictly in 272..1008.
+    struct Case {
+        int x, y, row;
+    } cases[] = {
+        {273, 485, 0},
+        {1007, 526, 0},
+        {500, 527, 1},
+        {500, 484, -1},
+        {272, 500, -1},
+        {1008, 500, -1},
+        {500, 485 + 9 * 42, 9},
+        {500, 485 + 10 * 42 - 1, 9},
+        {500, 485 + 10 * 42, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(pack_row_at(c.x, c.y), c.row) << "(" << c.x << ", " << c.y << ")";
+    }
+}
+
+TEST(TitleUrl, AddressesBecomeHttpsPagesOrAreRefused) {
+    struct Case {
+        const char *address;
+        const char *url; // nullptr: refused
+    } cases[] = {
+        {"WWW,PELLAVINE,ORG", "https://www.pellavine.org"},
+        {"pellavine.example/games", "https://pellavine.example/games"},
+        {"GAMES-HOUSE,COM", "https://games-house.com"},
+        {"", nullptr},
+        {"--help", nullptr},
+        {"FILE:///ETC/PASSWD", nullptr},
+        {"WWW,A,B C", nullptr},
+        {"x;rm -rf", nullptr},
+        {"/etc/passwd", nullptr},
+        {"a$(id)", nullptr},
+    };
+    for (const Case &c : cases) {
+        char url[256];
+        int ok = title_url_of(c.address, url, sizeof(url));
+        if (c.url) {
+            EXPECT_EQ(ok, 1) << c.address;
+            EXPECT_STREQ(url, c.url);
+        } else {
+            EXPECT_EQ(ok, 0) << c.address;
+        }
+    }
+    char tiny[12];
+    EXPECT_EQ(title_url_of("WWW,PELLAVINE,ORG", tiny, sizeof(tiny)), 0);
+}
+
+TEST(TitleSettings, BottomLineFromConfigOrBuiltIn) {
+    test_init_allegro_memory();
+    const char with[] = "[TITLE]\nWEB_ADDRESS = www,example,org\nCREDIT_LINE = Made by Ada\n";
+    set_config_data(with, sizeof(with) - 1);
+    read_title_settings();
+    EXPECT_STREQ(title_web_address, "WWW,EXAMPLE,ORG");
+    EXPECT_STREQ(title_credit_line, "MADE BY ADA");
+    const char without[] = "[SCREEN]\nSIZE = 1\n";
+    set_config_data(without, sizeof(without) - 1);
+    read_title_settings();
+    EXPECT_STREQ(title_web_address, TITLE_DEFAULT_WEB_ADDRESS);
+    EXPECT_STREQ(title_credit_line, TITLE_DEFAULT_CREDIT_LINE);
+    // A long setting is cut, never overrun.
+    std::string long_line = "[TITLE]\nCREDIT_LINE = " + std::string(200, 'A') + "\n";
+    set_config_data(long_line.c_str(), int(long_line.size()));
+    read_title_settings();
+    EXPECT_EQ(strlen(title_credit_line), TITLE_LINE_SIZE - 1);
+}
+
+TEST(TitleSun, RisesFrom986To17At1280) {
+    SunRise sun;
+    sun_rise_start(&sun, 1280);
+    EXPECT_EQ(sun.y, 986);
+    EXPECT_EQ(sun.final_y, 17);
+    EXPECT_EQ(sun.speed, 300);
+    sun_rise_step(&sun);
+    EXPECT_EQ(sun.y, 986 - 9);
+    // The step shrinks by a pixel every 32 ticks, down to one pixel per tick.
+    SunRise slow{1000000, 33, 0};
+    sun_rise_step(&slow);
+    sun_rise_step(&slow);
+    sun_rise_step(&slow);
+    EXPECT_EQ(slow.speed, 32);
+    EXPECT_EQ(slow.y, 1000000 - 3);
+    struct Case {
+        int sw, speed;
+    } speeds[] = {{640, 185}, {800, 210}, {1024, 240}, {1280, 300}};
+    for (const Case &c : speeds) {
+        sun_rise_start(&sun, c.sw);
+        EXPECT_EQ(sun.speed, c.speed);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page machine
+
+class TitlePages : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        for (int n = 0; n < NUM_BOARD_PACKS; n++) {
+            board_packs[n] = BoardPack{};
+            board_packs[n].board_count = -1;
+        }
+        // Packs 1, 4 and 7 exist: rows 0, 1, 2.
+        int present[] = {1, 4, 7};
+        for (int i = 0; i < 3; i++) {
+            BoardPack &p = board_packs[present[i]];
+            snprintf(p.name, sizeof(p.name), "PACK %d", present[i]);
+            p.colour = 0x00FF00;
+            p.board_count = 10 + i;
+            p.icon = make_picture(32, 32, 0xFF0000);
+        }
+        title_later_pages = TitleLaterPages{};
+        title_run_start(&run);
+        title_show_page(&run, TITLE_MAIN);
+        step = SECOND / 960;
+    }
+    void TearDown() override {
+        for (BoardPack &p : board_packs) {
+            if (p.icon) {
+                destroy_bitmap(p.icon);
+                p.icon = nullptr;
+            }
+        }
+        title_later_pages = TitleLaterPages{};
+        MenuTest::TearDown();
+    }
+    // Runs frames with the pointer at (x, y): button up, then down, then up again.
+    int click(int x, int y) {
+        script.x = x;
+        script.y = y;
+        script.buttons = 0;
+        title_frame(&run);
+        script.buttons = 1;
+        int left = title_frame(&run);
+        script.buttons = 0;
+        if (!left) {
+            left = title_frame(&run);
+        }
+        return left;
+    }
+    int row_y(int row) { return 485 + row * 42 + 10; }
+    // Inside the highlight of entry i of a page-2 column.
+    int info_y(int i) { return 493 + i * 68 + 34 + 10; }
+
+    TitleRun run{};
+};
+
+TEST_F(TitlePages, PlayThenAPackRowLeavesWithThatPack) {
+    EXPECT_EQ(title_page, TITLE_MAIN);
+    EXPECT_EQ(click(500, 450), 0);
+    EXPECT_EQ(title_page, TITLE_CHOOSE_PLAY);
+    // A row below the present packs does nothing.
+    EXPECT_EQ(click(500, row_y(3)), 0);
+    EXPECT_EQ(run.chosen_pack, -1);
+    BITMAP *list = make_picture(IMAGE_W, IMAGE_H, 0);
+    blit(shown, list, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+    EXPECT_EQ(click(500, row_y(1)), 1);
+    EXPECT_EQ(run.chosen_pack, 4);
+    EXPECT_EQ(run.save_chosen, 0);
+    // "Loading Board Pack" replaced the heading on the screen; the rows stay.
+    EXPECT_GT(differing(shown, list, 256, 340, 784, 102), 0);
+    EXPECT_EQ(differing(shown, list, 600, 600, 400, 100), 0);
+    destroy_bitmap(list);
+}
+
+TEST_F(TitlePages, PackListShowsEachPresentPackOnceWithItsIcon) {
+    click(500, 450);
+    // Icons at ([17 K], y + 1) for rows 0..2; none for row 3.
+    for (int r = 0; r < 3; r++) {
+        EXPECT_EQ(getpixel(shown, 272 + 5, 493 + r * 42 + 1 + 5), 0xFF0000) << r;
+    }
+    EXPECT_NE(getpixel(shown, 272 + 5, 493 + 3 * 42 + 1 + 5), 0xFF0000);
+}
+
+TEST_F(TitlePages, HoverHighlightsTheRowUnderThePointerAndRestoresTheLast) {
+    click(500, 450);
+    int y = 493 + 42; // row 1
+    int plain = getpixel(screen_image, 300 + 600, y + 20);
+    script.x = 500;
+    script.y = y + 5;
+    title_frame(&run);
+    EXPECT_EQ(run.previous_row, 1);
+    int lit = getpixel(shown, 900, y + 20);
+    EXPECT_EQ(lit, 0x203040 + 0x202020);
+    script.y = 300;
+    title_frame(&run);
+    EXPECT_EQ(run.previous_row, -1);
+    EXPECT_EQ(getpixel(shown, 900, y + 20), plain);
+    // No highlight for a row without a pack.
+    script.y = 493 + 3 * 42 + 5;
+    title_frame(&run);
+    EXPECT_EQ(run.previous_row, -1);
+}
+
+TEST_F(TitlePages, HoldingTheButtonPressesOnce) {
+    script.x = 500;
+    script.y = 450;
+    script.buttons = 1;
+    title_frame(&run);
+    EXPECT_EQ(title_page, TITLE_CHOOSE_PLAY);
+    // Still held over row 0 of the new page: no press.
+    script.y = row_y(0);
+    title_frame(&run);
+    title_frame(&run);
+    EXPECT_EQ(run.leave, 0);
+}
+
+TEST_F(TitlePages, SpaceActsAsALeftClick) {
+    script.x = 500;
+    script.y = 450;
+    title_frame(&run);
+    script.keys[KEY_SPACE] = 1;
+    title_frame(&run);
+    EXPECT_EQ(title_page, TITLE_CHOOSE_PLAY);
+}
+
+TEST_F(TitlePages, EscapeOnThePackListQuits) {
+    click(500, 450);
+    script.keys[KEY_ESC] = 1;
+    EXPECT_EQ(title_frame(&run), 1);
+    EXPECT_EQ(run.chosen_pack, -1);
+    quit_requested = 0;
+    title_leave(&run);
+    EXPECT_EQ(quit_requested, 1);
+    quit_requested = 0;
+}
+
+TEST_F(TitlePages, ExitLeavesWithoutAPack) {
+    EXPECT_EQ(click(500, 700), 1);
+    EXPECT_EQ(run.chosen_pack, -1);
+}
+
+TEST_F(TitlePages, OptionsDoneAndTheHighscoreRoute) {
+    click(500, 600);
+    EXPECT_EQ(title_page, TITLE_INFO_OPTIONS);
+    click(600, 900); // DONE
+    EXPECT_EQ(title_page, TITLE_MAIN);
+    click(500, 600);
+    click(100, info_y(3)); // SEE HIGHSCORES
+    EXPECT_EQ(title_page, TITLE_CHOOSE_SCORES);
+    // Without the score view a row press only clicks.
+    click(500, row_y(0));
+    EXPECT_EQ(title_page, TITLE_CHOOSE_SCORES);
+}
+
+int scores_shown_for = -1;
+void fake_show_highscores(int pack) {
+    scores_shown_for = pack;
+}
+
+TEST_F(TitlePages, ScoreViewWaitsForDoneAndTheEnteringPressIsNotDone) {
+    title_later_pages.show_highscores = fake_show_highscores;
+    click(500, 600);
+    click(100, info_y(3));
+    ASSERT_EQ(title_page, TITLE_CHOOSE_SCORES);
+    // A row that lies under DONE's area cannot exist, so press on row 2 and then hold the button
+    // while moving onto DONE: the held button is no new press.
+    script.x = 500;
+    script.y = row_y(2);
+    script.buttons = 0;
+    title_frame(&run);
+    script.buttons = 1;
+    title_frame(&run);
+    EXPECT_EQ(title_page, TITLE_SCORES);
+    EXPECT_EQ(scores_shown_for, 7);
+    script.x = 600;
+    script.y = 900;
+    title_frame(&run);
+    EXPECT_EQ(title_page, TITLE_SCORES);
+    EXPECT_EQ(run.previous_done, 1);
+    script.buttons = 0;
+    title_frame(&run);
+    script.buttons = 1;
+    title_frame(&run);
+    EXPECT_EQ(title_page, TITLE_MAIN);
+}
+
+int about_calls = 0;
+int option_page_run = -1;
+void fake_about() {
+    about_calls++;
+}
+void fake_options(int page) {
+    option_page_run = page;
+}
+void closing_about() {
+    game_state = GAME_QUIT;
+}
+
+TEST_F(TitlePages, InformationAndOptionButtonsRunTheirPagesWhenPresent) {
+    click(500, 600);
+    ASSERT_EQ(title_page, TITLE_INFO_OPTIONS);
+    // Absent: nothing changes, the page stays as it was.
+    BITMAP *before = make_picture(IMAGE_W, IMAGE_H, 0);
+    script.x = 100;
+    script.y = info_y(0);
+    title_frame(&run);
+    blit(shown, before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+    click(100, info_y(0));
+    EXPECT_EQ(title_page, TITLE_INFO_OPTIONS);
+    EXPECT_EQ(differing(shown, before, 0, 0, 1280, 960), 0);
+    destroy_bitmap(before);
+
+    title_later_pages.show_about = fake_about;
+    title_later_pages.run_options_page = fake_options;
+    about_calls = 0;
+    click(100, info_y(0));
+    EXPECT_EQ(about_calls, 1);
+    EXPECT_EQ(title_page, TITLE_INFO_OPTIONS);
+    struct Case {
+        int row, page;
+    } options[] = {{0, 3}, {1, 0}, {2, 1}, {3, 2}, {4, 4}};
+    for (const Case &c : options) {
+        option_page_run = -1;
+        click(1000, info_y(c.row));
+        EXPECT_EQ(option_page_run, c.page) << c.row;
+    }
+    title_later_pages.show_about = closing_about;
+    EXPECT_EQ(click(100, info_y(0)), 1);
+}
+
+int fake_three_save_points(int pack) {
+    return 3;
+}
+int save_page_shown = 0;
+void fake_save_page() {
+    save_page_shown++;
+    show_cursor();
+}
+void fake_save_row(int row, int highlighted, int to_screen) {}
+
+TEST_F(TitlePages, SavePointsOfferBoards1_5_10_15) {
+    title_later_pages.read_save_points = fake_three_save_points;
+    title_later_pages.show_save_page = fake_save_page;
+    title_later_pages.draw_save_row = fake_save_row;
+    struct Case {
+        int row, board;
+    } cases[] = {{0, 1}, {1, 5}, {2, 10}, {3, 15}};
+    for (const Case &c : cases) {
+        title_run_start(&run);
+        title_show_page(&run, TITLE_MAIN);
+        click(500, 450);
+        save_page_shown = 0;
+        EXPECT_EQ(click(500, row_y(0)), 0);
+        EXPECT_EQ(title_page, TITLE_SAVE_POINTS);
+        EXPECT_EQ(save_page_shown, 1);
+        EXPECT_EQ(run.chosen_pack, 1);
+        // Below the last listed row: nothing.
+        EXPECT_EQ(click(500, row_y(4)), 0);
+        EXPECT_EQ(click(500, row_y(c.row)), 1);
+        EXPECT_EQ(run.start_board, c.board);
+        EXPECT_EQ(run.save_chosen, 1);
+    }
+}
+
+TEST_F(TitlePages, AClosedWindowLeavesFromAnyPage) {
+    click(500, 450);
+    game_state = GAME_QUIT;
+    EXPECT_EQ(title_frame(&run), 1);
+    quit_requested = 0;
+    run.chosen_pack = 4;
+    title_leave(&run);
+    EXPECT_EQ(quit_requested, 1);
+    quit_requested = 0;
+}
+
+TEST_F(TitlePages, HoverOnTheMainMenuHighlightsButtons) {
+    script.x = 500;
+    script.y = 450;
+    title_frame(&run);
+    EXPECT_EQ(run.previous_button, TITLE_PLAY);
+    // Play's highlight: (384, [22 L] + [2 L]) to ([42 K] - 1, [22 L] + [9 L]).
+    EXPECT_EQ(getpixel(shown, 390, 374 + 34 + 2), 0x203040 + 0x1F1F1F);
+    script.y = 600;
+    title_frame(&run);
+    EXPECT_EQ(run.previous_button, TITLE_OPTIONS);
+    EXPECT_EQ(getpixel(shown, 390, 374 + 34 + 2), 0x203040);
+}
+
+} // namespace
