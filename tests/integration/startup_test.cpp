@@ -1,9 +1,11 @@
-// The real game binary: start-up, the log, the configuration and the orderly shutdown.
+// The real game binary: start-up, the log, the configuration and the orderly shutdown. The game
+// waits on its title screen, so each run ends with the window's close button.
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/e2e/x_session.h"
 #include "tests/support/game_run.h"
 #include "tests/support/test_support.h"
 
@@ -19,11 +21,14 @@ TEST(Startup, StartsFromAnyFolderLogsAndShutsDownInOrder) {
     test_write_file(game + "/log.txt", "a previous run's line\n");
     std::string elsewhere = test_make_temp_dir("elsewhere");
 
-    GameRun run = run_game_binary(game, elsewhere, 60);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
-    // The intro logo stays up at least 1.25 s, however fast the loading was.
-    EXPECT_GE(run.seconds, 1.25);
+    e2e::XSession x;
+    ASSERT_TRUE(x.start_x());
+    ASSERT_TRUE(x.start_game_in(game, elsewhere));
+    int status = x.close_until_ended(60);
+    EXPECT_EQ(status, 0);
+    // The intro logo stays up at least 1.25 s, however fast the loading was, and however early
+    // the window is closed.
+    EXPECT_GE(x.seconds(), 1.25);
 
     // Files are written beside the executable, not in the working folder.
     EXPECT_FALSE(test_file_exists(elsewhere + "/log.txt"));
@@ -68,9 +73,10 @@ TEST(Startup, RunsWithoutALogWhenItCannotWriteOne) {
     test_write_file(game + "/config.ini", WINDOWED_CONFIG);
     // A folder where the log should be: the game cannot create the file, not even as root.
     ASSERT_EQ(mkdir((game + "/log.txt").c_str(), 0755), 0);
-    GameRun run = run_game_binary(game, game, 60);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
+    e2e::XSession x;
+    ASSERT_TRUE(x.start_x());
+    ASSERT_TRUE(x.start_game(game));
+    EXPECT_EQ(x.close_until_ended(60), 0);
     EXPECT_NE(test_read_file(game + "/config.ini").find("OPTION_6 = 3"), std::string::npos);
 }
 
