@@ -26,6 +26,31 @@ struct Segment {
 // Kept between calls: once grown, selections allocate nothing.
 std::vector<Segment> segments;
 int segments_used = 0;
+// Rows whose first record belongs to this selection. A region is connected, so they are always
+// one band of rows; the first records of all other rows count as free and are set up only when
+// their row is reached, instead of all of them before every selection.
+int rows_lo = 0;
+int rows_hi = -1;
+int seed_y = 0;
+
+inline bool row_in_use(int y) {
+    return y >= rows_lo && y <= rows_hi;
+}
+
+void take_row(int y) {
+    if (rows_lo > rows_hi) {
+        rows_lo = rows_hi = y;
+    } else {
+        while (y < rows_lo) {
+            segments[--rows_lo] = Segment{0, 32767, -32768, seed_y, 0};
+        }
+        while (y > rows_hi) {
+            segments[++rows_hi] = Segment{0, 32767, -32768, seed_y, 0};
+        }
+        return;
+    }
+    segments[y] = Segment{0, 32767, -32768, seed_y, 0};
+}
 
 struct Fill {
     BITMAP *map;
@@ -42,6 +67,9 @@ inline void mark_neighbour(const Fill &f, int x, int y) {
 }
 
 void add_segment(const Fill &f, int left, int right, int y) {
+    if (!row_in_use(y)) {
+        take_row(y);
+    }
     int index = y;
     if (segments[y].flags != 0) {
         int last = y;
@@ -104,10 +132,11 @@ int run_flood(const Fill &f, int x, int y) {
 // Floods every run of row r between a and b that is not flooded yet; true if any was tried.
 bool row_check(const Fill &f, int r, int a, int b) {
     bool tried = false;
+    const bool has_records = row_in_use(r);
     int x = a;
     while (x <= b) {
         bool inside = false;
-        for (int i = r;; i = segments[i].next) {
+        for (int i = r; has_records; i = segments[i].next) {
             const Segment &seg = segments[i];
             if (x >= seg.left && x <= seg.right) {
                 x = seg.right + 2;
@@ -149,15 +178,25 @@ void flood_select(BITMAP *map, BITMAP *neighbour_map, int x, int y, int mask_val
     if (segments.size() < size_t(map->h)) {
         segments.resize(size_t(map->h) + 1024 / sizeof(Segment) + 1);
     }
-    for (int i = 0; i < map->h; i++) {
-        segments[i] = Segment{0, 32767, -32768, y, 0};
-    }
+    rows_lo = 0;
+    rows_hi = -1;
+    seed_y = y;
     segments_used = map->h;
     run_flood(f, x, y);
     bool flooded = true;
     while (flooded) {
         flooded = false;
-        for (int c = 0; c < segments_used; c++) {
+        // Records of rows outside the band are free and change nothing: they are passed over.
+        for (int c = rows_lo; c < segments_used; c++) {
+            if (c < map->h && !row_in_use(c)) {
+                if (c < rows_lo) {
+                    continue;
+                }
+                c = map->h;
+                if (c >= segments_used) {
+                    break;
+                }
+            }
             if (segments[c].flags & SEG_CHECK_BELOW) {
                 segments[c].flags &= ~SEG_CHECK_BELOW;
                 if (row_check(f, segments[c].y + 1, segments[c].left, segments[c].right)) {

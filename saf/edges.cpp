@@ -1,162 +1,240 @@
 // The boundary line scan: edge smoothing of doubled maps and the anti-aliasing of pictures.
 #include <allegro.h>
+#include <cstring>
 
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "saf/saf_local.h"
 
 namespace {
-// One scan serves both uses. Smoothing draws single values into `doubled`; anti-aliasing
-// blends the pixels of `dest` (the picture drawn from map at ox, oy).
-template <bool ANTIALIAS> void line_scan(BITMAP *map, BITMAP *doubled, BITMAP *dest, int ox, int oy) {
-    const int w = map->w;
-    const int h = map->h;
-    const int m_size = w > h ? w : h;
-    const int limit = ANTIALIAS ? 32 : 16;
-    uint8_t *const *rows = map->line;
-    // These keep their values from one edge to the next, as the scan only reads inside the map.
-    int prev = 0;
-    int a = 0, b = 0, along = 0;
-    for (int pass = 0; pass < 4; pass++) {
-        const bool by_rows = pass < 2;
-        const bool forward = (pass & 1) == 0;
-        const int step = forward ? 1 : -1;
-        const int back = -step;
-        const int last_pos = by_rows ? w - 1 : h - 1;
-        const int last_line = by_rows ? h - 1 : w - 1;
-        auto at = [&](int position, int line) -> int {
-            return by_rows ? rows[line][position] : rows[position][line];
-        };
-        for (int line = 0; line < m_size; line++) {
-            int last_zero = 0;
-            int position = forward ? 0 : m_size;
-            for (int k = 0; k < m_size; k++) {
-                if (position > last_pos || line > last_line) {
-                    position += step;
-                    continue;
+// The values that live across the whole scan: prev is never reset, and a, b and along keep
+// their last reads when a read would fall outside the map.
+struct ScanState {
+    int prev;
+    int a, b, along;
+};
+
+// The map with lines and positions swapped for the column passes, so that every pass reads
+// its lines from consecutive bytes. Grown once, then reused.
+std::vector<uint8_t> transposed;
+std::vector<uint8_t *> transposed_lines;
+
+uint8_t *const *transpose(BITMAP *map) {
+    const int w = map->w, h = map->h;
+    transposed.resize(size_t(w) * size_t(h));
+    transposed_lines.resize(size_t(w));
+    for (int x = 0; x < w; x++) {
+        transposed_lines[size_t(x)] = transposed.data() + size_t(x) * size_t(h);
+    }
+    // In tiles, so that reads and writes both stay within a few cache lines.
+    constexpr int TILE = 32;
+    for (int y0 = 0; y0 < h; y0 += TILE) {
+        int y1 = y0 + TILE < h ? y0 + TILE : h;
+        for (int x0 = 0; x0 < w; x0 += TILE) {
+            int x1 = x0 + TILE < w ? x0 + TILE : w;
+            for (int y = y0; y < y1; y++) {
+                const uint8_t *row = map->line[y];
+                for (int x = x0; x < x1; x++) {
+                    transposed[size_t(x) * size_t(h) + size_t(y)] = row[x];
                 }
-                int cur = at(position, line);
-                int saved = prev;
-                prev = cur;
-                if (cur == 0 && saved > 0) {
-                    last_zero = k;
-                }
-                if (cur <= saved) {
-                    position += step;
-                    continue;
-                }
-                // An edge up from saved to cur: measure the step behind it.
-                int len = k - last_zero < limit ? k - last_zero : limit;
-                int up = 0, down = 0;
-                int j = 1;
-                while (j <= len) {
-                    int q = position + back * j;
-                    if (q >= 0 && q <= last_pos) {
-                        if (line + 1 <= last_line) {
-                            a = at(q, line + 1);
-                        }
-                        if (line > 0) {
-                            b = at(q, line - 1);
-                        }
-                        if (ANTIALIAS) {
-                            along = at(q, line);
-                        }
-                    }
-                    if (a == cur && up == j - 1) {
-                        up = j;
-                    }
-                    if (b == cur && down == j - 1) {
-                        down = j;
-                    }
-                    if (ANTIALIAS && along != saved) {
-                        break;
-                    }
-                    if (up < j && down < j) {
-                        break;
-                    }
-                    j++;
-                }
-                int run = j - 1;
-                int m = 0;
-                if ((up == 0) != (down == 0)) {
-                    int d = (up == 0) ? 1 : -1;
-                    m = 1;
-                    int t = line + d;
-                    for (;;) {
-                        if (t >= 0 && t <= last_line) {
-                            a = at(position, t);
-                        }
-                        if (a != cur) {
-                            break;
-                        }
-                        m++;
-                        t += d;
-                        if (m > 7) {
-                            break;
-                        }
-                    }
-                } else if (up != 0 && down != 0) {
-                    m = j;
-                }
-                bool act = run >= 1 && m == 1;
-                if (!ANTIALIAS) {
-                    if (act) {
-                        int off = up > 0 ? 1 : 0;
-                        switch (pass) {
-                            case 0:
-                                hline(doubled, 2 * position - run, 2 * line + off, 2 * position - 1, cur);
-                                break;
-                            case 1:
-                                hline(doubled, 2 * position + 1, 2 * line + off, 2 * position + run + 1, cur);
-                                break;
-                            case 2:
-                                vline(doubled, 2 * line + off, 2 * position - run, 2 * position - 1, cur);
-                                break;
-                            default:
-                                vline(doubled, 2 * line + off, 2 * position + 1, 2 * position + run + 1, cur);
-                                break;
-                        }
-                    }
-                    position += step;
-                    continue;
-                }
-                if (!act) {
-                    // The position is looked at again in the next step.
-                    continue;
-                }
-                last_zero = k;
-                int n = run + 1;
-                int fade = 255 / n;
-                int alpha = 255;
-                int bx = by_rows ? ox + position : ox + line;
-                int by = by_rows ? oy + line : oy + position;
-                if (bx >= 0 && by >= 0 && bx < dest->w && by < dest->h) {
-                    uint32_t base = pixel_row(dest, by)[bx];
-                    int br = (base >> 16) & 0xFF, bg = (base >> 8) & 0xFF, bb = base & 0xFF;
-                    for (int i = 1; i < n; i++) {
-                        alpha = alpha - fade > 0 ? alpha - fade : 0;
-                        int q = position + back * i;
-                        if (q < 0 || q > last_pos) {
-                            break;
-                        }
-                        int px = by_rows ? ox + q : ox + line;
-                        int py = by_rows ? oy + line : oy + q;
-                        if (px < 0 || py < 0 || px >= dest->w || py >= dest->h) {
-                            continue;
-                        }
-                        uint32_t &p = pixel_row(dest, py)[px];
-                        int pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
-                        int inv = 255 - alpha;
-                        pr = (alpha * br + inv * pr) >> 8;
-                        pg = (alpha * bg + inv * pg) >> 8;
-                        pb = (alpha * bb + inv * pb) >> 8;
-                        p = uint32_t(pr << 16 | pg << 8 | pb);
-                    }
-                }
-                position += step;
             }
         }
     }
+    return transposed_lines.data();
+}
+
+// One pass of the scan. lines[line][position] is the map value at (position, line) of the pass:
+// (x, y) for the row passes 0 and 1, (y, x) for the column passes 2 and 3. Smoothing draws
+// single values into `doubled`; anti-aliasing blends the pixels of `dest` (the picture drawn
+// from the map at ox, oy).
+template <bool ANTIALIAS, int PASS>
+void scan_pass(uint8_t *const *lines, int last_pos, int last_line, int m_size, ScanState &st, BITMAP *doubled,
+               BITMAP *dest, int ox, int oy) {
+    constexpr bool BY_ROWS = PASS < 2;
+    constexpr bool FORWARD = (PASS & 1) == 0;
+    constexpr int STEP = FORWARD ? 1 : -1;
+    constexpr int BACK = -STEP;
+    constexpr int LIMIT = ANTIALIAS ? 32 : 16;
+    int prev = st.prev;
+    int a = st.a, b = st.b, along = st.along;
+    // Lines beyond the map do nothing at all.
+    const int line_end = last_line + 1 < m_size ? last_line + 1 : m_size;
+    for (int line = 0; line < line_end; line++) {
+        const uint8_t *here = lines[line];
+        const uint8_t *below = line + 1 <= last_line ? lines[line + 1] : nullptr;
+        const uint8_t *above = line > 0 ? lines[line - 1] : nullptr;
+        int last_zero = 0;
+        int position = FORWARD ? 0 : m_size;
+        int k = 0;
+        if (!FORWARD && m_size > last_pos) {
+            // The first steps of a backward line lie beyond the map.
+            k = m_size - last_pos;
+            position = last_pos;
+        }
+        for (; k < m_size; k++) {
+            if (FORWARD && position > last_pos) {
+                break;
+            }
+            int cur = here[position];
+            if (cur == prev) {
+                // Inside a run nothing happens but the step: go over it eight values at a time.
+                const uint64_t same = uint64_t(prev) * 0x0101010101010101ull;
+                for (;;) {
+                    int room = FORWARD ? last_pos - position : position;
+                    if (room < 9 || m_size - k < 9) {
+                        break;
+                    }
+                    uint64_t word;
+                    memcpy(&word, here + (FORWARD ? position + 1 : position - 8), 8);
+                    if (word != same) {
+                        break;
+                    }
+                    position += 8 * STEP;
+                    k += 8;
+                }
+                position += STEP;
+                continue;
+            }
+            int saved = prev;
+            prev = cur;
+            if (cur == 0 && saved > 0) {
+                last_zero = k;
+            }
+            if (cur <= saved) {
+                position += STEP;
+                continue;
+            }
+            // An edge up from saved to cur: measure the step behind it.
+            int len = k - last_zero < LIMIT ? k - last_zero : LIMIT;
+            int up = 0, down = 0;
+            int j = 1;
+            while (j <= len) {
+                int q = position + BACK * j;
+                if (q >= 0 && q <= last_pos) {
+                    if (below) {
+                        a = below[q];
+                    }
+                    if (above) {
+                        b = above[q];
+                    }
+                    if (ANTIALIAS) {
+                        along = here[q];
+                    }
+                }
+                if (a == cur && up == j - 1) {
+                    up = j;
+                }
+                if (b == cur && down == j - 1) {
+                    down = j;
+                }
+                if (ANTIALIAS && along != saved) {
+                    break;
+                }
+                if (up < j && down < j) {
+                    break;
+                }
+                j++;
+            }
+            int run = j - 1;
+            int m = 0;
+            if ((up == 0) != (down == 0)) {
+                int d = (up == 0) ? 1 : -1;
+                m = 1;
+                int t = line + d;
+                for (;;) {
+                    if (t >= 0 && t <= last_line) {
+                        a = lines[t][position];
+                    }
+                    if (a != cur) {
+                        break;
+                    }
+                    m++;
+                    t += d;
+                    if (m > 7) {
+                        break;
+                    }
+                }
+            } else if (up != 0 && down != 0) {
+                m = j;
+            }
+            bool act = run >= 1 && m == 1;
+            if (!ANTIALIAS) {
+                if (act) {
+                    int off = up > 0 ? 1 : 0;
+                    switch (PASS) {
+                        case 0:
+                            hline(doubled, 2 * position - run, 2 * line + off, 2 * position - 1, cur);
+                            break;
+                        case 1:
+                            hline(doubled, 2 * position + 1, 2 * line + off, 2 * position + run + 1, cur);
+                            break;
+                        case 2:
+                            vline(doubled, 2 * line + off, 2 * position - run, 2 * position - 1, cur);
+                            break;
+                        default:
+                            vline(doubled, 2 * line + off, 2 * position + 1, 2 * position + run + 1, cur);
+                            break;
+                    }
+                }
+                position += STEP;
+                continue;
+            }
+            if (!act) {
+                // The position is looked at again in the next step.
+                continue;
+            }
+            last_zero = k;
+            int n = run + 1;
+            int fade = 255 / n;
+            int alpha = 255;
+            int bx = BY_ROWS ? ox + position : ox + line;
+            int by = BY_ROWS ? oy + line : oy + position;
+            if (bx >= 0 && by >= 0 && bx < dest->w && by < dest->h) {
+                uint32_t base = reinterpret_cast<uint32_t *>(dest->line[by])[bx];
+                int br = (base >> 16) & 0xFF, bg = (base >> 8) & 0xFF, bb = base & 0xFF;
+                for (int i = 1; i < n; i++) {
+                    alpha = alpha - fade > 0 ? alpha - fade : 0;
+                    int q = position + BACK * i;
+                    if (q < 0 || q > last_pos) {
+                        break;
+                    }
+                    int px = BY_ROWS ? ox + q : ox + line;
+                    int py = BY_ROWS ? oy + line : oy + q;
+                    if (px < 0 || py < 0 || px >= dest->w || py >= dest->h) {
+                        continue;
+                    }
+                    uint32_t &p = reinterpret_cast<uint32_t *>(dest->line[py])[px];
+                    int pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+                    int inv = 255 - alpha;
+                    pr = (alpha * br + inv * pr) >> 8;
+                    pg = (alpha * bg + inv * pg) >> 8;
+                    pb = (alpha * bb + inv * pb) >> 8;
+                    p = uint32_t(pr << 16 | pg << 8 | pb);
+                }
+            }
+            position += STEP;
+        }
+    }
+    st.prev = prev;
+    st.a = a;
+    st.b = b;
+    st.along = along;
+}
+
+// The four passes: rows forward and backward, then columns forward and backward.
+template <bool ANTIALIAS> void line_scan(BITMAP *map, BITMAP *doubled, BITMAP *dest, int ox, int oy) {
+    const int w = map->w;
+    const int h = map->h;
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const int m_size = w > h ? w : h;
+    ScanState st = {0, 0, 0, 0};
+    scan_pass<ANTIALIAS, 0>(map->line, w - 1, h - 1, m_size, st, doubled, dest, ox, oy);
+    scan_pass<ANTIALIAS, 1>(map->line, w - 1, h - 1, m_size, st, doubled, dest, ox, oy);
+    uint8_t *const *columns = transpose(map);
+    scan_pass<ANTIALIAS, 2>(columns, h - 1, w - 1, m_size, st, doubled, dest, ox, oy);
+    scan_pass<ANTIALIAS, 3>(columns, h - 1, w - 1, m_size, st, doubled, dest, ox, oy);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // Area drawing: flat colours and bilinear gradients of colour keys, and the design-space scales.
 #include <allegro.h>
+#include <cstring>
 
 #include "frame/display.h"
 #include "saf/saf_local.h"
@@ -16,6 +17,55 @@ struct Fixed3 {
 inline Fixed3 corner(const CKey &key, int row, int column) {
     const uint8_t *c = key.colours + ckey_colour_offset(row, column);
     return Fixed3{int32_t(c[0]) << 16, int32_t(c[1]) << 16, int32_t(c[2]) << 16};
+}
+
+// One row of a gradient cell in the 0x00RRGGBB layout: pixel i of the span has the start value
+// plus i steps per channel (the same as adding the step pixel by pixel), bits 16 to 23 written.
+template <bool MASKED, bool STANDARD>
+inline void gradient_span(uint32_t *out, const uint8_t *mask, int xa, int xb, int32_t vr, int32_t vg,
+                          int32_t vb, int32_t sr, int32_t sg, int32_t sb) {
+    const uint32_t r0 = uint32_t(vr), g0 = uint32_t(vg), b0 = uint32_t(vb);
+    const uint32_t dr = uint32_t(sr), dg = uint32_t(sg), db = uint32_t(sb);
+    const int n = xb - xa;
+    out += xa;
+    if (MASKED) {
+        mask += xa;
+    }
+    auto value = [&](int i) {
+        uint32_t ui = uint32_t(i);
+        return ((r0 + dr * ui) & 0xFF0000) | (((g0 + dg * ui) >> 8) & 0xFF00) |
+               (((b0 + db * ui) >> 16) & 0xFF);
+    };
+    int i = 0;
+    if (MASKED) {
+        // Most of an area's rectangle is often outside the area: eight mask bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            memcpy(&word, mask + i, 8);
+            if (word == 0) {
+                i += 8;
+                continue;
+            }
+            if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0) {
+                for (int j = 0; j < 8; j++) {
+                    out[i + j] = value(i + j);
+                }
+                i += 8;
+                continue;
+            }
+            for (int j = 0; j < 8; j++) {
+                if (mask[i + j] != 0) {
+                    out[i + j] = value(i + j);
+                }
+            }
+            i += 8;
+        }
+    }
+    for (; i < n; i++) {
+        if (!MASKED || mask[i] != 0) {
+            out[i] = value(i);
+        }
+    }
 }
 
 // The gradient of step 4 of the area drawing: cells between control colours, spread over
@@ -35,6 +85,7 @@ void draw_gradient(BITMAP *dest, const CKey &key, const SafRect &rect, int ox, i
     const int ch = int(dy + 1);
     const int cw = int(dx + 1);
     const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
+    const bool standard = rs == 16 && gs == 8 && bs == 0;
     double y_acc = 0;
     for (int r = 0; r < rows; r++, y_acc += dy) {
         double x_acc = 0;
@@ -71,14 +122,22 @@ void draw_gradient(BITMAP *dest, const CKey &key, const SafRect &rect, int ox, i
                     int32_t vr = left.r + step_r * skip;
                     int32_t vg = left.g + step_g * skip;
                     int32_t vb = left.b + step_b * skip;
-                    for (int x = xa; x < xb; x++) {
-                        if (!mask || mask[x] != 0) {
-                            out[x] = uint32_t((((vr >> 16) & 0xFF) << rs) | (((vg >> 16) & 0xFF) << gs) |
-                                              (((vb >> 16) & 0xFF) << bs));
+                    if (standard) {
+                        if (mask) {
+                            gradient_span<true, true>(out, mask, xa, xb, vr, vg, vb, step_r, step_g, step_b);
+                        } else {
+                            gradient_span<false, true>(out, mask, xa, xb, vr, vg, vb, step_r, step_g, step_b);
                         }
-                        vr += step_r;
-                        vg += step_g;
-                        vb += step_b;
+                    } else {
+                        for (int x = xa; x < xb; x++) {
+                            if (!mask || mask[x] != 0) {
+                                out[x] = uint32_t((((vr >> 16) & 0xFF) << rs) | (((vg >> 16) & 0xFF) << gs) |
+                                                  (((vb >> 16) & 0xFF) << bs));
+                            }
+                            vr += step_r;
+                            vg += step_g;
+                            vb += step_b;
+                        }
                     }
                 }
                 left.r += dl.r;
@@ -118,7 +177,15 @@ void draw_saf_area(BITMAP *map, BITMAP *dest, CKeyList *list, int k, int ox, int
             const uint8_t *mask = map_row(saf_buffer, y);
             uint32_t *out = pixel_row(dest, dy) + ox;
             for (int x = xa; x < xb; x++) {
-                if (mask[x] != 0) {
+                while (x + 8 <= xb) {
+                    uint64_t word;
+                    memcpy(&word, mask + x, 8);
+                    if (word != 0) {
+                        break;
+                    }
+                    x += 8;
+                }
+                if (x < xb && mask[x] != 0) {
                     out[x] = colour;
                 }
             }

@@ -84,23 +84,24 @@ void resize_bitmap(BITMAP *src, BITMAP *dst, int new_w, int new_h) {
                     out[i] = p01 & 0xFFFFFF;
                     continue;
                 }
-                uint32_t v = 0;
-                for (int shift = 16; shift >= 0; shift -= 8) {
-                    int ch = int(((p01 >> shift) & 0xFF) * fy + ((p00 >> shift) & 0xFF) * gy);
-                    v |= uint32_t(ch) << shift;
-                }
-                out[i] = v;
+                // The channels written out one by one, so that their sums run side by side.
+                int r = int(double((p01 >> 16) & 0xFF) * fy + double((p00 >> 16) & 0xFF) * gy);
+                int g = int(double((p01 >> 8) & 0xFF) * fy + double((p00 >> 8) & 0xFF) * gy);
+                int b = int(double(p01 & 0xFF) * fy + double(p00 & 0xFF) * gy);
+                out[i] = uint32_t(r << 16 | g << 8 | b);
                 continue;
             }
             const double fx = c.fx;
             const double gx = 1 - fx;
-            uint32_t v = 0;
-            for (int shift = 16; shift >= 0; shift -= 8) {
+            auto channel = [&](int shift) {
                 double c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
                 double c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
-                int ch = int((c11 * fx + c01 * gx) * fy + (c10 * fx + c00 * gx) * gy);
-                v |= uint32_t(ch) << shift;
-            }
+                return int((c11 * fx + c01 * gx) * fy + (c10 * fx + c00 * gx) * gy);
+            };
+            int r = channel(16);
+            int g = channel(8);
+            int b = channel(0);
+            uint32_t v = uint32_t(r << 16 | g << 8 | b);
             out[i] = v;
         }
     }
