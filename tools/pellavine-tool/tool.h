@@ -1,0 +1,21 @@
+// pellavine-tool's shared helpers: messages, files and the library set-up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes "pellavine-tool: " and the message to standard error; returns 1 (the exit status).
+int tool_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads a whole file; false (with a message) when it cannot be read.
+bool tool_read_file(const std::string &path, std::vector<uint8_t> *data);
+// Writes a whole file beside its target and renames it over it; false with a message.
+bool tool_write_file(const std::string &path, const std::string &data);
+
+// The library without a display, the game's colour layout and a SAF buffer of the game's size.
+void tool_init_library();
+
+// The command groups; argv[0] is the group's first argument after its name.
+int safi_command(int argc, char **argv);
+int esf_command(int argc, char **argv);
