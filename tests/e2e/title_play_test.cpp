@@ -26,6 +26,13 @@ bool white(int c) {
     return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200;
 }
 
+// A strongly coloured pixel: its channels far apart.
+bool vivid(int c) {
+    int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    int hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+    return hi - lo > 100 && hi > 150;
+}
+
 bool cyan(int c) {
     return ((c >> 16) & 255) > 90 && ((c >> 16) & 255) < 170 && ((c >> 8) & 255) > 220 && (c & 255) > 220;
 }
@@ -109,13 +116,19 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     int icon_pixels = packs.count(at.k(17), at.l(29) + 1, icon, icon, [](int) { return true; });
     EXPECT_EQ(icon_pixels, icon * icon);
 
-    // Pack 0: the game leaves the title and plays its first board.
+    // Pack 0: the game leaves the title and plays its first board, whose bricks are the
+    // brightly coloured band above the middle of the playfield.
     x.click_at(at.k(30), at.l(29) + at.l(1));
     e2e::pause_ms(4000);
     Shot board;
     ASSERT_TRUE(x.screenshot("board_640", &board));
     ASSERT_TRUE(x.game_running());
-    // The mouse moves the bat and a click launches the ball.
+    int band = board.count(0, 40, 640, 200, vivid);
+    EXPECT_GT(band, 2 * title.count(0, 40, 640, 200, vivid)) << "no bricks";
+    EXPECT_GT(band, 640 * 200 / 4) << "no bricks";
+
+    // The mouse moves the bat and a click launches the ball: the bottom rows and the playfield
+    // change.
     for (int i = 0; i < 4; i++) {
         x.xdotool("mousemove " + std::to_string(200 + 60 * i) + " 400");
         e2e::pause_ms(150);
@@ -124,6 +137,13 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     e2e::pause_ms(1500);
     Shot playing;
     ASSERT_TRUE(x.screenshot("playing_640", &playing));
+    int changed = 0;
+    for (int y = 40; y < 480; y++) {
+        for (int px = 0; px < 640; px++) {
+            changed += playing.pixel(px, y) != board.pixel(px, y);
+        }
+    }
+    EXPECT_GT(changed, 200) << "nothing moved on the board";
 
     // The window's close button in the middle of the board.
     EXPECT_GE(x.send_close_request(), 1);
