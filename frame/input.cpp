@@ -69,6 +69,20 @@ void input_position_mouse(int x, int y) {
     }
 }
 
+int input_mouse_x() {
+    if (scripted) {
+        return scripted->mouse_x;
+    }
+    return mouse_driver ? mouse_x : 0;
+}
+
+int input_mouse_y() {
+    if (scripted) {
+        return scripted->mouse_y;
+    }
+    return mouse_driver ? mouse_y : 0;
+}
+
 int input_mouse_buttons() {
     if (scripted) {
         return scripted->mouse_b;

@@ -31,6 +31,9 @@ int input_any_key();
 // Mouse movement since the last read; the movement is then forgotten.
 void input_mouse_mickeys(int *mx, int *my);
 void input_position_mouse(int x, int y);
+// Where the pointer is, in screen pixels (the menus draw their own pointer there).
+int input_mouse_x();
+int input_mouse_y();
 int input_mouse_buttons();
 // Polls the joystick; the two reads below see the state of the last poll.
 void input_poll_joystick();

@@ -8,12 +8,12 @@
 #include "frame/config.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
+#include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
-#include "frontend/menu_input.h"
 #include "frontend/widgets.h"
 #include "saf/saf.h"
 
@@ -207,7 +207,7 @@ void build_title() {
     reveal_left();
     rise_sun();
     fade_in_lettering();
-    menu_position_mouse(int(screen_w * 0.75), int(playing_h * 0.5));
+    input_position_mouse(int(screen_w * 0.75), int(playing_h * 0.5));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,7 +385,7 @@ int title_frame(TitleRun *run) {
     feed_music();
     int button = page == TITLE_MAIN || page == TITLE_INFO_OPTIONS ? title_button_hit() : -1;
 
-    if (menu_key_held(KEY_ESC)) {
+    if (input_key(KEY_ESC)) {
         run->chosen_pack = -1;
         run->leave = 1;
     }

@@ -9,8 +9,8 @@
 
 #include "boards/packs.h"
 #include "frame/display.h"
+#include "frame/input.h"
 #include "frontend/fonts.h"
-#include "frontend/menu_input.h"
 #include "frontend/widgets.h"
 #include "platform/platform.h"
 #include "saf/saf.h"
@@ -168,7 +168,7 @@ int title_button_at(int page, int x, int y) {
 }
 
 int title_button_hit() {
-    return title_button_at(title_page, menu_mouse_x(), menu_mouse_y());
+    return title_button_at(title_page, input_mouse_x(), input_mouse_y());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,7 +253,7 @@ int pack_row_at(int x, int y) {
 }
 
 int pack_row_hit() {
-    return pack_row_at(menu_mouse_x(), menu_mouse_y());
+    return pack_row_at(input_mouse_x(), input_mouse_y());
 }
 
 // ---------------------------------------------------------------------------------------------

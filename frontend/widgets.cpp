@@ -11,17 +11,18 @@
 #include "audio/sound.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
+#include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
-#include "frontend/menu_input.h"
 #include "platform/platform.h"
 #include "saf/saf.h"
 
 MenuCursor menu_cursor = {nullptr, nullptr, -1, -1, 1, 0};
 BITMAP *menu_screen_override = nullptr;
+void (*menu_poll_hook)() = nullptr;
 
 // The steering keys move the pointer on a clock of their own rate.
 static const int STEER_RATE = 760;
@@ -145,35 +146,37 @@ static void draw_cursor(int mx, int my) {
 void menu_poll() {
     int step = screen_w / 640;
     feed_music();
-    menu_input_advance();
+    if (menu_poll_hook) {
+        menu_poll_hook();
+    }
     if (menu_cursor.hidden == 1) {
         return;
     }
-    int mx = menu_mouse_x();
-    int my = menu_mouse_y();
+    int mx = input_mouse_x();
+    int my = input_mouse_y();
     draw_cursor(mx, my);
-    menu_cursor.select = menu_mouse_buttons() & 7;
-    if (menu_key_held(KEY_LSHIFT) || menu_key_held(KEY_LCONTROL) || menu_key_held(KEY_RSHIFT) ||
-        menu_key_held(KEY_RCONTROL) || menu_key_held(KEY_SPACE) || menu_key_held(KEY_ENTER)) {
+    menu_cursor.select = input_mouse_buttons() & 7;
+    if (input_key(KEY_LSHIFT) || input_key(KEY_LCONTROL) || input_key(KEY_RSHIFT) ||
+        input_key(KEY_RCONTROL) || input_key(KEY_SPACE) || input_key(KEY_ENTER)) {
         menu_cursor.select = 1;
     }
     if (timer_ticks(STEER_RATE) >= 1) {
         int x = mx;
         int y = my;
-        if (menu_key_held(KEY_UP)) {
+        if (input_key(KEY_UP)) {
             y = y - step > 0 ? y - step : 0;
         }
-        if (menu_key_held(KEY_DOWN)) {
+        if (input_key(KEY_DOWN)) {
             y = y + step < screen_h ? y + step : screen_h;
         }
-        if (menu_key_held(KEY_LEFT)) {
+        if (input_key(KEY_LEFT)) {
             x = x - step > 0 ? x - step : 0;
         }
-        if (menu_key_held(KEY_RIGHT)) {
+        if (input_key(KEY_RIGHT)) {
             x = x + step < screen_w ? x + step : screen_w;
         }
         if (x != mx || y != my) {
-            menu_position_mouse(x, y);
+            input_position_mouse(x, y);
         }
         timer_reset();
     }
@@ -304,7 +307,7 @@ int done_hit_at(int x, int y) {
 }
 
 int done_hit() {
-    return done_hit_at(menu_mouse_x(), menu_mouse_y());
+    return done_hit_at(input_mouse_x(), input_mouse_y());
 }
 
 void play_click() {
@@ -326,7 +329,7 @@ void run_done_page() {
             draw_done_button(hover, 1);
             hovered = hover;
         }
-        if (menu_key_held(KEY_ESC)) {
+        if (input_key(KEY_ESC)) {
             break;
         }
         menu_poll();

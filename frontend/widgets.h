@@ -38,6 +38,8 @@ void hide_cursor();
 void show_cursor();
 // Once or twice per frame in every menu loop: music, pointer, select state, keyboard steering.
 void menu_poll();
+// Called at the start of every menu poll; none in the game (tests move their script on in it).
+extern void (*menu_poll_hook)();
 
 // Copies the usable area (SW x H) from src to dst in 32-pixel columns, feeding the music.
 void copy_columns(BITMAP *src, BITMAP *dst);

@@ -9,9 +9,9 @@
 
 #include "frame/display.h"
 #include "frame/game_state.h"
+#include "frame/input.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
-#include "frontend/menu_input.h"
 #include "frontend/widgets.h"
 #include "tests/support/test_support.h"
 
@@ -78,13 +78,15 @@ class MenuTest : public ::testing::Test {
         timer_init();
         timer_reset();
         memset(&script, 0, sizeof(script));
-        menu_input_use_script(&script);
+        input_use_scripted(&script);
+        menu_poll_hook = nullptr;
         game_state = GAME_TITLE;
         open(1280, 1024);
     }
 
     void TearDown() override {
-        menu_input_use_script(nullptr);
+        input_use_scripted(nullptr);
+        menu_poll_hook = nullptr;
         menu_screen_override = nullptr;
         timer_set_clock(nullptr);
         close();
@@ -121,7 +123,7 @@ class MenuTest : public ::testing::Test {
         screen_image = background_bitmap = shown = nullptr;
     }
 
-    MenuInputScript script{};
+    ScriptedInput script{};
     BITMAP *shown = nullptr; // stands for the screen
     BITMAP *pointer = nullptr;
 };

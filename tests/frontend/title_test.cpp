@@ -182,13 +182,13 @@ class TitlePages : public MenuTest {
     }
     // Runs frames with the pointer at (x, y): button up, then down, then up again.
     int click(int x, int y) {
-        script.x = x;
-        script.y = y;
-        script.buttons = 0;
+        script.mouse_x = x;
+        script.mouse_y = y;
+        script.mouse_b = 0;
         title_frame(&run);
-        script.buttons = 1;
+        script.mouse_b = 1;
         int left = title_frame(&run);
-        script.buttons = 0;
+        script.mouse_b = 0;
         if (!left) {
             left = title_frame(&run);
         }
@@ -232,38 +232,38 @@ TEST_F(TitlePages, HoverHighlightsTheRowUnderThePointerAndRestoresTheLast) {
     click(500, 450);
     int y = 493 + 42; // row 1
     int plain = getpixel(screen_image, 300 + 600, y + 20);
-    script.x = 500;
-    script.y = y + 5;
+    script.mouse_x = 500;
+    script.mouse_y = y + 5;
     title_frame(&run);
     EXPECT_EQ(run.previous_row, 1);
     int lit = getpixel(shown, 900, y + 20);
     EXPECT_EQ(lit, 0x203040 + 0x202020);
-    script.y = 300;
+    script.mouse_y = 300;
     title_frame(&run);
     EXPECT_EQ(run.previous_row, -1);
     EXPECT_EQ(getpixel(shown, 900, y + 20), plain);
     // No highlight for a row without a pack.
-    script.y = 493 + 3 * 42 + 5;
+    script.mouse_y = 493 + 3 * 42 + 5;
     title_frame(&run);
     EXPECT_EQ(run.previous_row, -1);
 }
 
 TEST_F(TitlePages, HoldingTheButtonPressesOnce) {
-    script.x = 500;
-    script.y = 450;
-    script.buttons = 1;
+    script.mouse_x = 500;
+    script.mouse_y = 450;
+    script.mouse_b = 1;
     title_frame(&run);
     EXPECT_EQ(title_page, TITLE_CHOOSE_PLAY);
     // Still held over row 0 of the new page: no press.
-    script.y = row_y(0);
+    script.mouse_y = row_y(0);
     title_frame(&run);
     title_frame(&run);
     EXPECT_EQ(run.leave, 0);
 }
 
 TEST_F(TitlePages, SpaceActsAsALeftClick) {
-    script.x = 500;
-    script.y = 450;
+    script.mouse_x = 500;
+    script.mouse_y = 450;
     title_frame(&run);
     script.keys[KEY_SPACE] = 1;
     title_frame(&run);
@@ -311,22 +311,22 @@ TEST_F(TitlePages, ScoreViewWaitsForDoneAndTheEnteringPressIsNotDone) {
     ASSERT_EQ(title_page, TITLE_CHOOSE_SCORES);
     // A row that lies under DONE's area cannot exist, so press on row 2 and then hold the button
     // while moving onto DONE: the held button is no new press.
-    script.x = 500;
-    script.y = row_y(2);
-    script.buttons = 0;
+    script.mouse_x = 500;
+    script.mouse_y = row_y(2);
+    script.mouse_b = 0;
     title_frame(&run);
-    script.buttons = 1;
+    script.mouse_b = 1;
     title_frame(&run);
     EXPECT_EQ(title_page, TITLE_SCORES);
     EXPECT_EQ(scores_shown_for, 7);
-    script.x = 600;
-    script.y = 900;
+    script.mouse_x = 600;
+    script.mouse_y = 900;
     title_frame(&run);
     EXPECT_EQ(title_page, TITLE_SCORES);
     EXPECT_EQ(run.previous_done, 1);
-    script.buttons = 0;
+    script.mouse_b = 0;
     title_frame(&run);
-    script.buttons = 1;
+    script.mouse_b = 1;
     title_frame(&run);
     EXPECT_EQ(title_page, TITLE_MAIN);
 }
@@ -348,8 +348,8 @@ TEST_F(TitlePages, InformationAndOptionButtonsRunTheirPagesWhenPresent) {
     ASSERT_EQ(title_page, TITLE_INFO_OPTIONS);
     // Absent: nothing changes, the page stays as it was.
     BITMAP *before = make_picture(IMAGE_W, IMAGE_H, 0);
-    script.x = 100;
-    script.y = info_y(0);
+    script.mouse_x = 100;
+    script.mouse_y = info_y(0);
     title_frame(&run);
     blit(shown, before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
     click(100, info_y(0));
@@ -421,13 +421,13 @@ TEST_F(TitlePages, AClosedWindowLeavesFromAnyPage) {
 }
 
 TEST_F(TitlePages, HoverOnTheMainMenuHighlightsButtons) {
-    script.x = 500;
-    script.y = 450;
+    script.mouse_x = 500;
+    script.mouse_y = 450;
     title_frame(&run);
     EXPECT_EQ(run.previous_button, TITLE_PLAY);
     // Play's highlight: (384, [22 L] + [2 L]) to ([42 K] - 1, [22 L] + [9 L]).
     EXPECT_EQ(getpixel(shown, 390, 374 + 34 + 2), 0x203040 + 0x1F1F1F);
-    script.y = 600;
+    script.mouse_y = 600;
     title_frame(&run);
     EXPECT_EQ(run.previous_button, TITLE_OPTIONS);
     EXPECT_EQ(getpixel(shown, 390, 374 + 34 + 2), 0x203040);

@@ -32,8 +32,8 @@ TEST_F(WidgetTest, PointerIsDrawnWithItsSaveUnderAndErasedWithoutTrace) {
     rectfill(screen_image, 100, 100, 400, 400, 0x00FF00);
     blit(screen_image, before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
     show_cursor();
-    script.x = 200;
-    script.y = 150;
+    script.mouse_x = 200;
+    script.mouse_y = 150;
     menu_poll();
     EXPECT_EQ(getpixel(screen_image, 200, 150), 0xFFFFFF);
     // Magenta is transparent.
@@ -42,8 +42,8 @@ TEST_F(WidgetTest, PointerIsDrawnWithItsSaveUnderAndErasedWithoutTrace) {
     EXPECT_EQ(menu_cursor.last_x, 200);
 
     // A move erases the old pointer and copies one rectangle over both positions.
-    script.x = 260;
-    script.y = 120;
+    script.mouse_x = 260;
+    script.mouse_y = 120;
     menu_poll();
     EXPECT_EQ(getpixel(screen_image, 200, 150), 0x00FF00);
     EXPECT_EQ(getpixel(shown, 200, 150), 0x00FF00);
@@ -58,16 +58,17 @@ TEST_F(WidgetTest, PointerIsDrawnWithItsSaveUnderAndErasedWithoutTrace) {
 }
 
 TEST_F(WidgetTest, HiddenPointerSeesNothing) {
-    script.x = 50;
-    script.y = 50;
-    script.buttons = 1;
+    script.mouse_x = 50;
+    script.mouse_y = 50;
+    script.mouse_b = 1;
     script.keys[KEY_DOWN] = 1;
     menu_cursor.select = 0;
     now += SECOND;
     menu_poll();
     EXPECT_EQ(menu_cursor.select, 0);
     EXPECT_EQ(menu_cursor.last_x, -1);
-    EXPECT_EQ(script.positioned, 0);
+    EXPECT_EQ(script.mouse_x, 50) << "not steered";
+    EXPECT_EQ(script.mouse_y, 50) << "not steered";
     EXPECT_EQ(getpixel(screen_image, 50, 50), 0x203040);
 }
 
@@ -93,7 +94,7 @@ TEST_F(WidgetTest, SelectIsTheButtonBitsOrOneForASelectKey) {
     };
     for (const Case &c : cases) {
         memset(script.keys, 0, sizeof(script.keys));
-        script.buttons = c.buttons;
+        script.mouse_b = c.buttons;
         if (c.key) {
             script.keys[c.key] = 1;
         }
@@ -115,30 +116,30 @@ TEST_F(WidgetTest, ArrowKeysSteerThePointerByTheScreenWidthStep) {
         show_cursor();
         memset(script.keys, 0, sizeof(script.keys));
         script.keys[c.key] = 1;
-        script.x = c.x;
-        script.y = c.y;
+        script.mouse_x = c.x;
+        script.mouse_y = c.y;
         timer_reset();
         now += SECOND / 760;
         menu_poll();
-        EXPECT_EQ(script.x, c.to_x) << c.sw << " key " << c.key;
-        EXPECT_EQ(script.y, c.to_y) << c.sw << " key " << c.key;
+        EXPECT_EQ(script.mouse_x, c.to_x) << c.sw << " key " << c.key;
+        EXPECT_EQ(script.mouse_y, c.to_y) << c.sw << " key " << c.key;
     }
 }
 
 TEST_F(WidgetTest, SteeringWaitsForItsClock) {
     show_cursor();
     script.keys[KEY_RIGHT] = 1;
-    script.x = 100;
+    script.mouse_x = 100;
     step = 0;
     timer_reset();
     menu_poll();
-    EXPECT_EQ(script.x, 100);
+    EXPECT_EQ(script.mouse_x, 100);
     now += SECOND / 760 + 1;
     menu_poll();
-    EXPECT_EQ(script.x, 102);
+    EXPECT_EQ(script.mouse_x, 102);
     // The step reset the stopwatch: no second move at once.
     menu_poll();
-    EXPECT_EQ(script.x, 102);
+    EXPECT_EQ(script.mouse_x, 102);
 }
 
 TEST_F(WidgetTest, ColumnCopyCoversTheUsableAreaOnly) {
@@ -300,16 +301,17 @@ TEST_F(WidgetTest, DoneButtonAreaAndHitTestAt1280) {
 // A scripted player for the waiting page: the pointer over DONE, the button down on poll 3
 // and released on poll 9.
 int polls = 0;
-void press_done_then_release(MenuInputScript *s) {
+void press_done_then_release() {
+    ScriptedInput *s = input_script();
     polls++;
-    s->x = 600;
-    s->y = 900;
-    s->buttons = polls >= 3 && polls < 9 ? 1 : 0;
+    s->mouse_x = 600;
+    s->mouse_y = 900;
+    s->mouse_b = polls >= 3 && polls < 9 ? 1 : 0;
 }
 
 TEST_F(WidgetTest, DonePageEndsOnDoneAndWaitsForTheRelease) {
     polls = 0;
-    script.before_read = press_done_then_release;
+    menu_poll_hook = press_done_then_release;
     show_cursor();
     run_done_page();
     EXPECT_EQ(polls, 9);
@@ -319,14 +321,16 @@ TEST_F(WidgetTest, DonePageEndsOnDoneAndWaitsForTheRelease) {
     EXPECT_NE(getpixel(shown, 560, 884), 0);
 }
 
-void hold_escape(MenuInputScript *s) {
+void hold_escape() {
+    ScriptedInput *s = input_script();
     polls++;
     s->keys[KEY_ESC] = polls >= 4;
 }
 
-void close_window(MenuInputScript *s) {
+void close_window() {
+    ScriptedInput *s = input_script();
     polls++;
-    s->buttons = 1; // held throughout: the release wait must not hang on a closed window
+    s->mouse_b = 1; // held throughout: the release wait must not hang on a closed window
     if (polls == 5) {
         game_state = GAME_QUIT;
     }
@@ -334,16 +338,16 @@ void close_window(MenuInputScript *s) {
 
 TEST_F(WidgetTest, DonePageEndsOnEscapeOrAClosedWindow) {
     polls = 0;
-    script.before_read = hold_escape;
+    menu_poll_hook = hold_escape;
     show_cursor();
     run_done_page();
     EXPECT_EQ(polls, 4);
 
     polls = 0;
     script.keys[KEY_ESC] = 0;
-    script.x = 10;
-    script.y = 10;
-    script.before_read = close_window;
+    script.mouse_x = 10;
+    script.mouse_y = 10;
+    menu_poll_hook = close_window;
     show_cursor();
     run_done_page();
     EXPECT_EQ(polls, 5);
