@@ -33,6 +33,12 @@ static const char USAGE[] =
     "  esf unpack IN.esf\n"
     "      prints the text of a scrambled settings file\n"
     "\n"
+    "Boards:\n"
+    "  board render PACK BOARD OUT.bmp [--mode 1..5] [--data DIR] [--grid] [--options KEY=VALUE ...]\n"
+    "      composes a board of a pack as the game shows it when play starts: background,\n"
+    "      board picture, borders, every brick and the bat at rest, at display mode 1 to 5\n"
+    "      (default 3), with option values such as \"BRICK EDGES=WEAK\" or BACKGROUNDS=PLAIN\n"
+    "\n"
     "  --help, -h   this text\n"
     "\n"
     "Errors are reported on standard error with a non-zero exit status.\n";
@@ -112,6 +118,9 @@ int main(int argc, char **argv) {
     }
     if (!strcmp(argv[1], "esf")) {
         return esf_command(argc - 2, argv + 2);
+    }
+    if (!strcmp(argv[1], "board")) {
+        return board_command(argc - 2, argv + 2);
     }
     tool_error("unknown command '%s' (see pellavine-tool --help)", argv[1]);
     return 2;

@@ -19,3 +19,4 @@ void tool_init_library();
 // The command groups; argv[0] is the group's first argument after its name.
 int safi_command(int argc, char **argv);
 int esf_command(int argc, char **argv);
+int board_command(int argc, char **argv);
