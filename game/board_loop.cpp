@@ -116,6 +116,8 @@ static void step_bonus_timers() {
 }
 
 void lose_life() {
+    // The sparks were drawn last, so they come off the screen first.
+    erase_particles();
     clear_bullets();
     erase_items();
     clear_items();

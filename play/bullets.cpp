@@ -140,7 +140,10 @@ void update_bullets() {
     }
 }
 
+// The pictures come off the screen image too: a lost bat clears the bullets in mid-flight, and
+// the board goes on under them.
 void clear_bullets() {
+    erase_bullets();
     for (Bullet &b : bullets) {
         b.active = 0;
         b.drawn_x = -1;

@@ -22,6 +22,7 @@ void erase_bullets() {
         const int h = bullet_pic_h[b.kind];
         blit(b.save_under, screen_image, 0, 0, x, y, w, h);
         mark_dirty(x, y, x + w - 1, y + h - 1);
+        b.drawn_x = -1;
     }
 }
 

@@ -150,7 +150,9 @@ void update_particles() {
     }
 }
 
+// As with the bullets, the sparks still alive when a bat is lost come off the screen image.
 void clear_particles() {
+    erase_particles();
     for (Particle &p : particles) {
         p.active = 0;
         p.drawn_x = -1;

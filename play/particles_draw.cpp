@@ -26,6 +26,7 @@ void erase_particles() {
         const int h = particle_pic_h[p.kind];
         blit(p.save_under, screen_image, 0, 0, x, y, w, h);
         mark_dirty(x, y, x + w - 1, y + h - 1);
+        p.drawn_x = -1;
     }
 }
 

@@ -113,3 +113,33 @@ TEST_F(BulletTest, EverySpawnDelaysTheNextLaser) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BulletTest, ClearingTakesTheBulletsOffTheScreenImage) {
+    BITMAP *image = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+    BITMAP *pic = create_bitmap_ex(32, 4, 10);
+    clear_to_color(image, 0x123456);
+    clear_to_color(pic, 0xFFFFFF);
+    screen_image = image;
+    bullet_gfx[0] = pic;
+    for (Bullet &b : bullets) {
+        b.save_under = create_bitmap_ex(32, BULLET_SAVE_SIZE, BULLET_SAVE_SIZE);
+    }
+    spawn_bullet(200 << 16, 300 << 16, 0, -0x10000, 0);
+    save_under_bullets();
+    draw_bullets();
+    EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0xFFFFFFu);
+    clear_bullets();
+    EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0x123456u);
+    for (Bullet &b : bullets) {
+        destroy_bitmap(b.save_under);
+        b.save_under = nullptr;
+    }
+    screen_image = nullptr;
+    bullet_gfx[0] = nullptr;
+    destroy_bitmap(pic);
+    destroy_bitmap(image);
+}
+
+} // namespace
