@@ -9,7 +9,7 @@ int32_t ticks_since_hit = 0;
 int32_t unlock_pending = 0;
 
 int brick_column(int x) {
-    const int64_t column = (int64_t(x - playfield_left) << 16) / brick_w;
+    const int64_t column = int64_t(x - playfield_left) * 65536 / brick_w;
     if (column < 0) {
         log_fatal("x < 0");
     }
@@ -20,7 +20,7 @@ int brick_column(int x) {
 }
 
 int brick_row(int y) {
-    const int64_t row = (int64_t(y - playfield_top - 1) << 16) / brick_h;
+    const int64_t row = int64_t(y - playfield_top - 1) * 65536 / brick_h;
     if (row < 0) {
         return 0;
     }
