@@ -326,7 +326,6 @@ static void other_games() {
     clear_to_color(screen_image, 0);
     reveal_left();
     open_url(title_web_address);
-    log_line("Shutting down game..");
     shutdown();
 }
 

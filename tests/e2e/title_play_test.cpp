@@ -103,6 +103,13 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     EXPECT_GE(x.seconds(), 1.25);
     // The bottom line: the web address at the left in white.
     EXPECT_GT(title.count(0, 480 - at.l(1), at.k(12), at.l(1), white), 20);
+    // The title music plays on while the title waits: a second of waiting adds at least half a
+    // second of loud sound.
+    size_t heard = x.captured().size();
+    e2e::pause_ms(1000);
+    std::string played = x.captured();
+    EXPECT_GT(played.size(), heard + 48000 * 4 / 2) << "the music stopped";
+    EXPECT_GT(e2e::XSession::peak(played, heard), 1000) << "the title is silent";
 
     // Play, then the pack list with its heading.
     x.click_at(at.k(24) + at.k(4), at.l(24) + at.l(3));

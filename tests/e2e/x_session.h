@@ -136,13 +136,12 @@ class XSession {
     const std::string &display() const { return display_; }
 
     // Starts the game copy's pellavine in its own folder on this display, with a private home
-    // whose ALSA default device writes to /dev/null, so that nothing plays on a real card.
+    // whose ALSA default device writes to a file, so that nothing plays on a real card and the
+    // test can hear what the game played.
     bool start_game(const std::string &game_dir) { return start_game_in(game_dir, game_dir); }
     // The same with another working folder: the game must still find everything beside itself.
     bool start_game_in(const std::string &game_dir, const std::string &cwd) {
-        home_ = test_make_temp_dir("e2e_home");
-        test_write_file(home_ + "/.asoundrc",
-                        "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" format \"raw\" }\n");
+        home_ = test_make_sound_home("e2e_home", &capture_);
         last_status_ = -1;
         game_pid_ = fork();
         if (game_pid_ == 0) {
@@ -198,6 +197,19 @@ class XSession {
             return false;
         }
         return true;
+    }
+
+    // What the game has played so far: unsigned 16-bit stereo samples.
+    std::string captured() const { return test_read_file(capture_); }
+    // The loudest sample's distance from silence in captured()[from...].
+    static int peak(const std::string &raw, size_t from) {
+        int best = 0;
+        for (size_t i = from & ~size_t(1); i + 1 < raw.size(); i += 2) {
+            int v = (unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8);
+            int d = v > 32768 ? v - 32768 : 32768 - v;
+            best = d > best ? d : best;
+        }
+        return best;
     }
 
     double seconds() const {
@@ -330,6 +342,7 @@ class XSession {
     int last_status_ = -1;
     std::string display_;
     std::string home_;
+    std::string capture_;
     std::chrono::steady_clock::time_point start_;
 };
 
