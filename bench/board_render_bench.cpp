@@ -31,7 +31,7 @@ bool enter_game_dir() {
 
 bool ready = false;
 
-void set_up(int mode) {
+void set_up(int mode, int pack) {
     if (!ready) {
         set_uformat(U_ASCII);
         install_allegro(SYSTEM_NONE, &errno, atexit);
@@ -45,24 +45,28 @@ void set_up(int mode) {
     board_offscreen_open(mode);
     setup_boards();
     load_brick_icons();
-    start_board_pack(0);
+    start_board_pack(pack);
 }
 
 void BM_LoadAndRenderBoard(benchmark::State &state) {
     const int mode = int(state.range(0));
-    const int board = int(state.range(1));
-    set_up(mode);
+    const int pack = int(state.range(1));
+    const int board = int(state.range(2));
+    set_up(mode, pack);
     for (auto _ : state) {
         board_number = board;
         load_board();
         render_board();
     }
-    state.SetLabel(std::to_string(screen_w) + "x" + std::to_string(screen_h));
+    state.SetLabel(std::to_string(screen_w) + "x" + std::to_string(screen_h) + " pack " +
+                   std::to_string(pack) + " board " + std::to_string(board));
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadAndRenderBoard)
-    ->ArgsProduct({{1, 2, 3, 4, 5}, {1}})
+    // A plain board of rows, and the pack's busiest board of special bricks.
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0}, {1}})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {1}, {9}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
