@@ -105,7 +105,12 @@ int packc_write_pack(const PackSource &pack, const std::string &out_dir, std::st
     if (pack.boards.empty()) {
         return fail(error, "the pack has no boards");
     }
-    mkdir(out_dir.c_str(), 0755);
+    // The folder and any missing folders above it.
+    for (size_t i = 1; i <= out_dir.size(); i++) {
+        if (i == out_dir.size() || out_dir[i] == '/') {
+            mkdir(out_dir.substr(0, i).c_str(), 0755);
+        }
+    }
     BITMAP *icon = make_icon(pack);
     std::string icon_path = out_dir + "/board_icon.bmp";
     if (!icon || save_bmp(icon_path.c_str(), icon, nullptr) != 0) {
