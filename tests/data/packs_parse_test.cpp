@@ -28,9 +28,10 @@ std::vector<PackLegendEntry> pack_legend() {
     PackSource pack;
     std::vector<PackLegendEntry> legend;
     std::string error;
-    EXPECT_TRUE(packc_parse_pack_text("ID = 3   # a comment\nNAME = A PACK, FOR TESTS!\nCOL = #FFC840 # gold\n"
-                                      "r = normal red\nH = hard #102030\n",
-                                      "pack.txt", &pack, &legend, &error))
+    EXPECT_TRUE(
+        packc_parse_pack_text("ID = 3   # a comment\nNAME = A PACK, FOR TESTS!\nCOL = #FFC840 # gold\n"
+                              "r = normal red\nH = hard #102030\n",
+                              "pack.txt", &pack, &legend, &error))
         << error;
     EXPECT_EQ(pack.id, 3);
     EXPECT_EQ(pack.colour, 0xFFC840u);

@@ -128,13 +128,15 @@ static void tidy(BITMAP *b) {
 // The colour of a style's gradient at (fx, fy), both 0 to 1 across its area.
 static uint32_t sample(const SafKeyStyle &s, double fx, double fy) {
     double gx = fx * (s.grid_w - 1), gy = fy * (s.grid_h - 1);
-    int c0 = s.grid_w > 1 ? std::min(int(gx), s.grid_w - 2) : 0, r0 = s.grid_h > 1 ? std::min(int(gy), s.grid_h - 2) : 0;
+    int c0 = s.grid_w > 1 ? std::min(int(gx), s.grid_w - 2) : 0,
+        r0 = s.grid_h > 1 ? std::min(int(gy), s.grid_h - 2) : 0;
     int c1 = s.grid_w > 1 ? c0 + 1 : c0, r1 = s.grid_h > 1 ? r0 + 1 : r0;
     double tx = gx - c0, ty = gy - r0;
     uint32_t out = 0;
     for (int sh = 0; sh <= 16; sh += 8) {
         auto ch = [&](int r, int c) { return double((s.colours[r * s.grid_w + c] >> sh) & 0xFF); };
-        double v = (ch(r0, c0) * (1 - tx) + ch(r0, c1) * tx) * (1 - ty) + (ch(r1, c0) * (1 - tx) + ch(r1, c1) * tx) * ty;
+        double v = (ch(r0, c0) * (1 - tx) + ch(r0, c1) * tx) * (1 - ty) +
+                   (ch(r1, c0) * (1 - tx) + ch(r1, c1) * tx) * ty;
         out |= uint32_t(v + 0.5) << sh;
     }
     return out;
@@ -191,7 +193,9 @@ int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &r
     std::vector<int> main_patch(canvas->paints.size(), -1);
     for (size_t i = 0; i < patches.size(); i++) {
         int idx = patches[i].index;
-        if (idx < int(main_patch.size()) && (main_patch[size_t(idx)] < 0 || patches[i].pixels > patches[size_t(main_patch[size_t(idx)])].pixels)) {
+        if (idx < int(main_patch.size()) &&
+            (main_patch[size_t(idx)] < 0 ||
+             patches[i].pixels > patches[size_t(main_patch[size_t(idx)])].pixels)) {
             main_patch[size_t(idx)] = int(i);
         }
     }
@@ -209,7 +213,9 @@ int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &r
         }
         // A pocket: the corners of its box sampled from the gradient over the main patch's box.
         const Patch &big = patches[size_t(m)], &p = patches[size_t(id)];
-        auto f = [](int v, int a, int b) { return b > a ? std::max(0.0, std::min(1.0, double(v - a) / (b - a))) : 0.0; };
+        auto f = [](int v, int a, int b) {
+            return b > a ? std::max(0.0, std::min(1.0, double(v - a) / (b - a))) : 0.0;
+        };
         const SafKeyStyle s = *out;
         *out = art_corners(sample(s, f(p.x1, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
                            sample(s, f(p.x2, big.x1, big.x2), f(p.y1, big.y1, big.y2)),

@@ -297,7 +297,8 @@ void render_sprites() {
     // The title screen as it stands after its opening: background, sun and lettering.
     BITMAP *title_map;
     CKeyList *title_keys;
-    if (exists("gfx/title/title.bmp") && load("background/title2.safi", 3, W != 640, &title_map, &title_keys) &&
+    if (exists("gfx/title/title.bmp") &&
+        load("background/title2.safi", 3, W != 640, &title_map, &title_keys) &&
         load("gfx/title/sun.safi", 3, 1, &map, &keys)) {
         BITMAP *work = work_picture(), *shown = create_bitmap_ex(32, 1280, 960);
         draw_saf(title_map, work, title_keys, 0, 0, 0);
