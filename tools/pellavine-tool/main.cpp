@@ -1,4 +1,5 @@
-// pellavine-tool: inspects, renders and makes .safi pictures, packs and unpacks .esf settings.
+// pellavine-tool: inspects, renders and makes .safi pictures, packs and unpacks .esf settings,
+// renders boards and compiles board packs.
 #include <allegro.h>
 #include <cerrno>
 #include <cstdarg>
@@ -38,6 +39,12 @@ static const char USAGE[] =
     "      composes a board of a pack as the game shows it when play starts: background,\n"
     "      board picture, borders, every brick and the bat at rest, at display mode 1 to 5\n"
     "      (default 3), with option values such as \"BRICK EDGES=WEAK\" or BACKGROUNDS=PLAIN\n"
+    "\n"
+    "Board packs:\n"
+    "  pack build SRC_DIR OUT_DIR\n"
+    "      compiles a pack written as text layouts (SRC_DIR/pack.txt and board01.txt, ...;\n"
+    "      the README describes them) into a pack folder of the game: config.esf,\n"
+    "      board_icon.bmp and one .safi file per board\n"
     "\n"
     "  --help, -h   this text\n"
     "\n"
@@ -121,6 +128,9 @@ int main(int argc, char **argv) {
     }
     if (!strcmp(argv[1], "board")) {
         return board_command(argc - 2, argv + 2);
+    }
+    if (!strcmp(argv[1], "pack")) {
+        return pack_command(argc - 2, argv + 2);
     }
     tool_error("unknown command '%s' (see pellavine-tool --help)", argv[1]);
     return 2;

@@ -20,3 +20,4 @@ void tool_init_library();
 int safi_command(int argc, char **argv);
 int esf_command(int argc, char **argv);
 int board_command(int argc, char **argv);
+int pack_command(int argc, char **argv); // pack_commands.cpp
