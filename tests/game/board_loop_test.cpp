@@ -4,6 +4,7 @@
 
 #include "boards/packs.h"
 #include "frame/startup.h"
+#include "frame/timer.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -194,6 +195,52 @@ TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
     board_loop_end();
     EXPECT_EQ(board_complete, 0);
     EXPECT_EQ(leave_board_loop, 0);
+}
+
+// A stopwatch that moves on by 1/480 s at every read, so the loop runs without waiting.
+int64_t fake_now = 0;
+int64_t fake_clock() {
+    fake_now += timer_freq / 480;
+    return fake_now;
+}
+
+TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
+    timer_init();
+    timer_set_clock(fake_clock);
+    clear_brick_grid();
+    board_number = 1;
+    pack_num_boards = 3;
+    int passes = 0;
+    int logic_ticks_seen = 0;
+    board_loop_setup();
+    EXPECT_EQ(max_ball_speed, 0x37FFF * 640 / 1280);
+    EXPECT_EQ(render_mode, 1);
+    EXPECT_EQ(script().mouse_x, 320); // the pointer starts at the top middle
+    EXPECT_EQ(script().mouse_y, 0);
+    while (board_loop_pass() && passes < 10000) {
+        passes++;
+        logic_ticks_seen = fade_step;
+    }
+    board_loop_end();
+    timer_set_clock(nullptr);
+    EXPECT_LT(passes, 10000);
+    EXPECT_EQ(logic_ticks_seen, 255);
+    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(board_complete, 0);
+    EXPECT_EQ(leave_board_loop, 0);
+    EXPECT_EQ(game_state, GAME_PLAYING);
+    EXPECT_GT(frames_this_second, 0);
+    EXPECT_EQ(bat.drawn_x, -1);
+}
+
+TEST_F(LoopTest, LastBoardOfThePackCompletesIt) {
+    clear_brick_grid();
+    bricks_left = 0;
+    board_number = 3;
+    pack_num_boards = 3;
+    logic_tick();
+    EXPECT_EQ(game_state, GAME_PACK_COMPLETED);
+    EXPECT_EQ(board_number, -1);
 }
 
 } // namespace
