@@ -3,8 +3,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "boards/packs.h"
+#include "frame/resources.h"
+#include "saf/saf.h"
 #include "frontend/title.h"
 #include "tests/frontend/menu_fixture.h"
 
@@ -431,6 +434,53 @@ TEST_F(TitlePages, HoverOnTheMainMenuHighlightsButtons) {
     title_frame(&run);
     EXPECT_EQ(run.previous_button, TITLE_OPTIONS);
     EXPECT_EQ(getpixel(shown, 390, 374 + 34 + 2), 0x203040);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The title artwork of the game folder, made at every screen width.
+
+namespace {
+
+class TitleArtwork : public MenuTest {};
+
+TEST_F(TitleArtwork, SunAndLetteringAreScaledToTheWidthAndTheSunIsKeyedOut) {
+    std::string game = PELLAVINE_GAME_DIR;
+    if (!test_file_exists(game + "/gfx/title/sun.safi") || !test_file_exists(game + "/gfx/title/title.bmp")) {
+        GTEST_SKIP() << "the game data is not built";
+    }
+    char old_dir[4096];
+    ASSERT_NE(getcwd(old_dir, sizeof(old_dir)), nullptr);
+    ASSERT_EQ(chdir(game.c_str()), 0);
+    BITMAP *lettering = load_bitmap("gfx/title/title.bmp", nullptr);
+    ASSERT_NE(lettering, nullptr);
+    for (int sw : {640, 800, 1024, 1280}) {
+        open(sw, sw * 3 / 4);
+        create_saf_buffer(screen_image);
+        saf_double_resolution = 1;
+        ASSERT_EQ(load_safi("gfx/title/sun.safi", 3, 1), 1);
+        int map_w = last_area_map->w, map_h = last_area_map->h;
+        rm_destroy(last_area_map);
+        free_ckeys(last_ckeys);
+        last_area_map = nullptr;
+        last_ckeys = nullptr;
+
+        load_title_gfx();
+        ASSERT_NE(title_sun, nullptr);
+        EXPECT_EQ(title_sun->w, map_w * sw / 2560) << sw;
+        EXPECT_EQ(title_sun->h, map_h * sw / 2560) << sw;
+        EXPECT_EQ(getpixel(title_sun, 0, 0), 0xFF00FF) << sw;
+        EXPECT_EQ(getpixel(title_sun, title_sun->w - 1, title_sun->h - 1), 0xFF00FF) << sw;
+        EXPECT_NE(getpixel(title_sun, title_sun->w / 2, title_sun->h / 2), 0xFF00FF) << sw;
+        EXPECT_EQ(title_text->w, lettering->w * sw / 1280) << sw;
+        EXPECT_EQ(title_text->h, lettering->h * sw / 1280) << sw;
+        rm_destroy(title_sun);
+        rm_destroy(title_text);
+        title_sun = title_text = nullptr;
+    }
+    destroy_bitmap(lettering);
+    ASSERT_EQ(chdir(old_dir), 0);
 }
 
 } // namespace
