@@ -73,7 +73,7 @@ void expect_log_in_order(const std::vector<std::string> &log, const std::vector<
     }
 }
 
-void expect_orderly_end(const std::string &game, int status) {
+void expect_orderly_end(const std::string &game, int status, int w = 640, int h = 480) {
     EXPECT_EQ(status, 0);
     std::vector<std::string> log = read_lines(game + "/log.txt");
     ASSERT_GE(log.size(), 2u);
@@ -202,7 +202,7 @@ TEST_P(TitleSizes, TitleIsComposedAtTheScreenSizeAndEscapeQuits) {
                             }),
               50);
     x.key("Escape");
-    expect_orderly_end(game, x.wait_game(20));
+    expect_orderly_end(game, x.wait_game(20), c.w, c.h);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TitleSizes,
