@@ -9,6 +9,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "boards/grid.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
 #include "frame/input.h"
@@ -225,7 +226,7 @@ static void reveal(int direction) {
     int top = 0;
     int bottom = playing_h;
     if (game_state == GAME_PLAYING) {
-        int h = display_bar_height();
+        int h = playfield_top;
         top = h + 1;
         bottom = playing_h - h - 1;
     }

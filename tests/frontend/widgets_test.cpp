@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "boards/grid.h"
 #include "tests/frontend/menu_fixture.h"
 
 using namespace menu_fixture;
@@ -233,6 +234,7 @@ TEST_F(WidgetTest, RevealShowsTheBackBufferAndCapsCatchUp) {
 TEST_F(WidgetTest, RevealDuringPlayLeavesTheStatusBars) {
     open(640, 480);
     game_state = GAME_PLAYING;
+    playfield_top = 640 / 40;
     rectfill(screen_image, 0, 0, 639, 479, 0x445566);
     step = SECOND / 240;
     reveal_left();
