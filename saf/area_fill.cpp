@@ -160,7 +160,11 @@ void flood_select(BITMAP *map, BITMAP *neighbour_map, int x, int y, int mask_val
     if (x < map->cl || x >= map->cr || y < map->ct || y >= map->cb) {
         return;
     }
-    if (!saf_buffer || map->w > saf_buffer->w || map->h > saf_buffer->h ||
+    if (!saf_buffer) {
+        // Selecting clears the mask first; without a buffer that is the fatal error it always was.
+        clear_saf_buffer();
+    }
+    if (map->w > saf_buffer->w || map->h > saf_buffer->h ||
         (neighbour_map && (neighbour_map->w < map->w || neighbour_map->h < map->h))) {
         log_line("flood_select: the map of %d x %d does not fit the saf buffer", map->w, map->h);
         return;

@@ -266,5 +266,8 @@ BITMAP *double_area_map(BITMAP *map, int new_w, int new_h) {
 }
 
 void antialias_saf(BITMAP *map, BITMAP *dest, int ox, int oy) {
-    line_scan<true>(map, nullptr, dest, ox, oy);
+    // Pictures are 32-bit 0x00RRGGBB; anything else is left alone.
+    if (map && dest && bitmap_color_depth(dest) == 32) {
+        line_scan<true>(map, nullptr, dest, ox, oy);
+    }
 }

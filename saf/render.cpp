@@ -153,7 +153,7 @@ void draw_gradient(BITMAP *dest, const CKey &key, const SafRect &rect, int ox, i
 } // namespace
 
 void draw_saf_area(BITMAP *map, BITMAP *dest, CKeyList *list, int k, int ox, int oy) {
-    if (!map || !dest || !list || k < 1 || k > list->count) {
+    if (!map || !dest || !list || k < 1 || k > list->count || bitmap_color_depth(dest) != 32) {
         return;
     }
     const CKey &key = list->key[k];
@@ -208,7 +208,8 @@ void draw_saf(BITMAP *map, BITMAP *dest, CKeyList *list, int ox, int oy, int ski
 }
 
 void gradient_rect(BITMAP *dest, CKeyList *list, int k, int ox, int oy) {
-    if (!dest || !list || k < 1 || k > list->count || !list->key[k].colours) {
+    if (!dest || !list || k < 1 || k > list->count || !list->key[k].colours ||
+        bitmap_color_depth(dest) != 32) {
         return;
     }
     draw_gradient(dest, list->key[k], saf_rect, ox, oy, false);

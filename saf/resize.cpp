@@ -13,7 +13,8 @@ std::vector<ColumnSource> columns;
 } // namespace
 
 void resize_bitmap(BITMAP *src, BITMAP *dst, int new_w, int new_h) {
-    if (!src || !dst || new_w <= 0 || new_h <= 0) {
+    if (!src || !dst || new_w <= 0 || new_h <= 0 || bitmap_color_depth(src) != 32 ||
+        bitmap_color_depth(dst) != 32) {
         return;
     }
     const int w = src->w;
