@@ -469,10 +469,13 @@ TEST_F(SafiTest, MapsLargerThanTheBufferAreRejected) {
     ASSERT_EQ(load_bytes(normal, 0, 1), 1);
     EXPECT_EQ(last_area_map->w, 1280);
     rm_destroy(last_area_map);
+    free_ckeys(last_ckeys);
     ASSERT_EQ(load_bytes(full, 0, 1), 1);
     EXPECT_EQ(last_area_map->w, 1280);
     rm_destroy(last_area_map);
+    free_ckeys(last_ckeys);
     last_area_map = nullptr;
+    last_ckeys = nullptr;
     EXPECT_EQ(load_bytes(wide, 0, 1), 0);
     EXPECT_EQ(load_bytes(wide, 0, 0), 1);
     EXPECT_EQ(last_area_map->w, 700);

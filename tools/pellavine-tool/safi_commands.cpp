@@ -179,7 +179,10 @@ int safi_render(int argc, char **argv) {
     }
     clear_bitmap(result);
     resize_bitmap(picture, result, w, h);
-    if (save_bitmap(out, result, nullptr) != 0) {
+    int saved = save_bitmap(out, result, nullptr);
+    destroy_bitmap(result);
+    destroy_bitmap(picture);
+    if (saved != 0) {
         return tool_error("cannot write %s", out);
     }
     return 0;
@@ -252,6 +255,7 @@ int safi_from_picture(const char *in, const char *out) {
         return tool_error("%s is not a picture the library can read", in);
     }
     if (picture->w > saf_buffer->w || picture->h > saf_buffer->h) {
+        destroy_bitmap(picture);
         return tool_error("%s is %d x %d; pictures can be at most %d x %d", in, picture->w, picture->h,
                           saf_buffer->w, saf_buffer->h);
     }
@@ -265,28 +269,27 @@ int safi_from_picture(const char *in, const char *out) {
     }
     CKeyList *keys = create_ckeys(SAF_MAX_KEYS);
     int ok = convert_bmp_to_safi(picture, keys, pal);
+    int status = 0;
     if (!ok && keys->count >= SAF_MAX_KEYS) {
-        return tool_error("%s has more than %d areas", in, SAF_MAX_KEYS);
-    }
-    if (!ok || convert_values_needed > 4) {
+        status = tool_error("%s has more than %d areas", in, SAF_MAX_KEYS);
+    } else if (!ok || convert_values_needed > 4) {
         std::string needed = ok ? std::to_string(convert_values_needed + 1) : std::string("more than 31");
-        return tool_error("%s needs %s area values; a .safi file holds five (0 to 4). Give areas that "
-                          "meet many others fewer neighbours, or merge small ones.",
-                          in, needed.c_str());
+        status = tool_error("%s needs %s area values; a .safi file holds five (0 to 4). Give areas that "
+                            "meet many others fewer neighbours, or merge small ones.",
+                            in, needed.c_str());
+    } else if (!save_safi(out, picture, keys, 3)) {
+        status = tool_error("cannot write %s", out);
+    } else {
+        printf("%s: %d x %d, %d areas, %d area values\n", out, picture->w, picture->h, keys->count,
+               convert_values_needed + 1);
     }
-    if (!save_safi(out, picture, keys, 3)) {
-        return tool_error("cannot write %s", out);
-    }
-    printf("%s: %d x %d, %d areas, %d area values\n", out, picture->w, picture->h, keys->count,
-           convert_values_needed + 1);
     free_ckeys(keys);
     destroy_bitmap(picture);
-    return 0;
+    return status;
 }
 } // namespace
 
-int safi_command(int argc, char **argv) {
-    tool_init_library();
+static int safi_dispatch(int argc, char **argv) {
     if (argc == 2 && !strcmp(argv[0], "info")) {
         return safi_info(argv[1]);
     }
@@ -301,4 +304,16 @@ int safi_command(int argc, char **argv) {
     }
     return tool_error("usage: pellavine-tool safi info FILE | safi render FILE OUT.bmp [--size WxH] "
                       "[--double] | safi map FILE OUT.bmp | safi from-picture IN.bmp OUT.safi");
+}
+
+int safi_command(int argc, char **argv) {
+    tool_init_library();
+    int status = safi_dispatch(argc, argv);
+    // The reader's results and the SAF buffer are released as the game releases them.
+    free_ckeys(last_ckeys);
+    last_ckeys = nullptr;
+    last_area_map = nullptr;
+    saf_buffer = nullptr;
+    rm_destroy_all();
+    return status;
 }
