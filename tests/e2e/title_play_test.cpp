@@ -63,6 +63,19 @@ bool wait_for_title(e2e::XSession &x, const Layout &at, const std::string &name,
     return false;
 }
 
+// Screenshots until `ready` holds for one, for at most timeout_s; the last one is kept.
+template <class F>
+bool wait_for_screen(e2e::XSession &x, const std::string &name, Shot *shot, F ready, double timeout_s = 15) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
+        e2e::pause_ms(300);
+        if (x.screenshot(name, shot) && ready(*shot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The lines of the log, checked to hold `wanted` in this order (other lines may come between).
 void expect_log_in_order(const std::vector<std::string> &log, const std::vector<std::string> &wanted) {
     size_t at = 0;
@@ -113,10 +126,12 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
 
     // Play, then the pack list with its heading.
     x.click_at(at.k(24) + at.k(4), at.l(24) + at.l(3));
-    e2e::pause_ms(1500);
     Shot packs;
+    auto heading = [&](const Shot &s) { return s.count(at.k(16), at.l(20), at.k(49), at.l(6), cyan) > 100; };
+    ASSERT_TRUE(wait_for_screen(x, "packs_640", &packs, heading)) << "no pack list heading";
+    // The list is revealed completely.
+    e2e::pause_ms(600);
     ASSERT_TRUE(x.screenshot("packs_640", &packs));
-    EXPECT_GT(packs.count(at.k(16), at.l(20), at.k(49), at.l(6), cyan), 100) << "no pack list heading";
     EXPECT_LT(at.lettering(packs), at.lettering(title) + 1);
     // Pack 0's icon is at ([17 K], [29 L] + 1), one board-pack icon wide.
     int icon = 640 / 40;
@@ -126,13 +141,17 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     // Pack 0: the game leaves the title and plays its first board, whose bricks are the
     // brightly coloured band above the middle of the playfield.
     x.click_at(at.k(30), at.l(29) + at.l(1));
-    e2e::pause_ms(4000);
     Shot board;
+    int title_band = title.count(0, 40, 640, 200, vivid);
+    auto bricks = [&](const Shot &s) {
+        int band = s.count(0, 40, 640, 200, vivid);
+        return band > 2 * title_band && band > 640 * 200 / 4;
+    };
+    ASSERT_TRUE(wait_for_screen(x, "board_640", &board, bricks, 20)) << "no board with bricks";
+    // The board has settled after its reveal.
+    e2e::pause_ms(1000);
     ASSERT_TRUE(x.screenshot("board_640", &board));
     ASSERT_TRUE(x.game_running());
-    int band = board.count(0, 40, 640, 200, vivid);
-    EXPECT_GT(band, 2 * title.count(0, 40, 640, 200, vivid)) << "no bricks";
-    EXPECT_GT(band, 640 * 200 / 4) << "no bricks";
 
     // The mouse moves the bat and a click launches the ball: the bottom rows and the playfield
     // change.
