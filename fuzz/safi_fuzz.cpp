@@ -39,17 +39,18 @@ void release_outputs() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     init_once();
-    // A new list at double resolution, as boards load.
+    // A new list, as boards load; every other input at double resolution (doubling and binding a
+    // 1280 x 960 map is the slow part of a run).
     saf_double_resolution = 1;
     last_area_map = nullptr;
     last_ckeys = nullptr;
-    if (load_safi_memory(data, size, "fuzz", 7, 1) && last_area_map && last_ckeys) {
+    if (load_safi_memory(data, size, "fuzz", 7, int(size & 1)) && last_area_map && last_ckeys) {
         BITMAP *map = last_area_map;
         // Drawing is the first thing every caller does; small maps keep the runs fast.
         if (map->w * map->h <= 320 * 240) {
             BITMAP *dest = create_bitmap_ex(32, map->w + 8, map->h + 8);
             clear_bitmap(dest);
-            draw_saf(map, dest, last_ckeys, 3, -2, size & 1);
+            draw_saf(map, dest, last_ckeys, 3, -2, int((size >> 1) & 1));
             antialias_saf(map, dest, -3, 2);
             destroy_bitmap(dest);
         }

@@ -1,9 +1,17 @@
 // resize_bitmap: 32-bit pictures halved by 2 x 2 averages, copied, or scaled bilinearly.
 #include <allegro.h>
+#include <emmintrin.h>
 
 #include "saf/saf_local.h"
 
 namespace {
+// A pixel's blue, green, red and top bytes as four 32-bit lanes.
+inline __m128i channel_lanes(uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero);
+    return _mm_unpacklo_epi16(v, zero);
+}
+
 // Column sources of the bilinear path, the same for every row; grown once, then reused.
 struct ColumnSource {
     int x0, x1;
@@ -74,6 +82,8 @@ void resize_bitmap(BITMAP *src, BITMAP *dst, int new_w, int new_h) {
         int y1 = y0 + 1 > h - 1 ? h - 1 : y0 + 1;
         const double fy = sy - y0;
         const double gy = 1 - fy;
+        const __m128d fyv = _mm_set1_pd(fy);
+        const __m128d gyv = _mm_set1_pd(gy);
         const uint32_t *row0 = pixel_row(src, y0);
         const uint32_t *row1 = pixel_row(src, y1);
         uint32_t *out = pixel_row(dst, j);
@@ -92,17 +102,26 @@ void resize_bitmap(BITMAP *src, BITMAP *dst, int new_w, int new_h) {
                 out[i] = uint32_t(r << 16 | g << 8 | b);
                 continue;
             }
-            const double fx = c.fx;
-            const double gx = 1 - fx;
-            auto channel = [&](int shift) {
-                double c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
-                double c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
-                return int((c11 * fx + c01 * gx) * fy + (c10 * fx + c00 * gx) * gy);
+            // All channels at once, two to a register: the same products and sums, in the same order,
+            // as one channel at a time.
+            const __m128d fx = _mm_set1_pd(c.fx);
+            const __m128d gx = _mm_set1_pd(1 - c.fx);
+            __m128i l00 = channel_lanes(p00), l10 = channel_lanes(p10);
+            __m128i l01 = channel_lanes(p01), l11 = channel_lanes(p11);
+            auto mix = [&](__m128i a00, __m128i a10, __m128i a01, __m128i a11) {
+                __m128d c00 = _mm_cvtepi32_pd(a00), c10 = _mm_cvtepi32_pd(a10);
+                __m128d c01 = _mm_cvtepi32_pd(a01), c11 = _mm_cvtepi32_pd(a11);
+                __m128d top = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(c11, fx), _mm_mul_pd(c01, gx)), fyv);
+                __m128d bottom = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(c10, fx), _mm_mul_pd(c00, gx)), gyv);
+                return _mm_cvttpd_epi32(_mm_add_pd(top, bottom));
             };
-            int r = channel(16);
-            int g = channel(8);
-            int b = channel(0);
-            uint32_t v = uint32_t(r << 16 | g << 8 | b);
+            __m128i blue_green = mix(l00, l10, l01, l11);
+            __m128i red_top = mix(_mm_srli_si128(l00, 8), _mm_srli_si128(l10, 8), _mm_srli_si128(l01, 8),
+                                  _mm_srli_si128(l11, 8));
+            __m128i all = _mm_unpacklo_epi64(blue_green, red_top);
+            all = _mm_packs_epi32(all, all);
+            all = _mm_packus_epi16(all, all);
+            uint32_t v = uint32_t(_mm_cvtsi128_si32(all)) & 0xFFFFFF;
             out[i] = v;
         }
     }
