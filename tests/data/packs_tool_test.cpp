@@ -67,6 +67,10 @@ TEST(PackTool, RefusesBadSourcesAndWrongFolders) {
     EXPECT_EQ(run_tool("pack build '" + src + "' '" + dir + "/pack4'", &err), 0) << err;
     EXPECT_TRUE(test_file_exists(dir + "/pack4/config.esf"));
     EXPECT_TRUE(test_file_exists(dir + "/pack4/1.safi"));
+    // A gap in the numbering would leave the later boards out.
+    test_write_file(src + "/board03.txt", board);
+    EXPECT_NE(run_tool("pack build '" + src + "' '" + dir + "/pack4'", &err), 0);
+    EXPECT_NE(err.find("board02.txt: missing, but boards after it exist"), std::string::npos) << err;
     EXPECT_NE(run_tool("pack build", &err), 0);
     EXPECT_NE(err.find("usage: pellavine-tool pack build SRC_DIR OUT_DIR"), std::string::npos) << err;
     fs::remove_all(dir);

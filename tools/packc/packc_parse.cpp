@@ -74,7 +74,8 @@ std::string upper(std::string s) {
 
 int fail(std::string *error, const std::string &file, int line, const std::string &what) {
     if (error) {
-        *error = file + ":" + std::to_string(line) + ": " + what;
+        // Line 0 stands for the file as a whole.
+        *error = file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
     }
     return 0;
 }
@@ -462,6 +463,15 @@ int packc_read_pack(const std::string &src_dir, PackSource *pack, std::string *e
     }
     if (pack->boards.empty()) {
         return fail(error, src_dir + "/board01.txt", 0, "the pack has no boards");
+    }
+    // Boards are numbered without gaps; a later file after a missing one would be left out.
+    for (int n = int(pack->boards.size()) + 2; n <= PACKC_MAX_BOARDS; n++) {
+        char name[32];
+        snprintf(name, sizeof(name), "/board%02d.txt", n);
+        if (read_text(src_dir + name, &text)) {
+            snprintf(name, sizeof(name), "/board%02d.txt", int(pack->boards.size()) + 1);
+            return fail(error, src_dir + name, 0, "missing, but boards after it exist");
+        }
     }
     if (pack->icon_board > int(pack->boards.size())) {
         return fail(error, pack_file, 0, "ICON names a board the pack does not have");
