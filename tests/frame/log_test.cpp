@@ -77,7 +77,7 @@ TEST(LogDeathTest, FatalErrorEndsWithGoodbye) {
         log_line("loading");
         log_fatal("Can't load ball gfx!");
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
     EXPECT_EQ(test_read_file(dir + "/log.txt"), "loading\nCan't load ball gfx!\nGoodbye. :)\n");
     // Shutdown wrote the configuration as well.
     EXPECT_TRUE(test_file_exists(dir + "/config.ini"));

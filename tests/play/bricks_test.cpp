@@ -111,7 +111,7 @@ std::string fatal_log_of(int x) {
             brick_column(x);
             _exit(2);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
     const std::string log = test_read_file(dir + "/log.txt");
     std::remove((dir + "/log.txt").c_str());
     std::remove((dir + "/config.ini").c_str());

@@ -1,6 +1,8 @@
 // convert_bmp_to_safi: palette pictures become area maps with one flat key per area.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include <cstring>
 
 #include "editor/convert.h"
@@ -103,7 +105,7 @@ TEST(Convert, MissingPictureIsFatal) {
             saf_fatal_in(dir);
             convert_bmp_to_safi(nullptr, keys);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
     EXPECT_NE(test_read_file(dir + "/log.txt").find("Invalid BMP in convert_bmp_to_safi\n"),
               std::string::npos);
     free_ckeys(keys);

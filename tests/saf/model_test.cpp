@@ -1,6 +1,8 @@
 // The picture model: key lists, the SAF buffer and the binding of keys to areas.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include "frame/resources.h"
 #include "tests/saf/saf_test_util.h"
 
@@ -152,7 +154,7 @@ TEST(SafBuffer, ClearingWithoutABufferIsFatal) {
             saf_buffer = nullptr;
             clear_saf_buffer();
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
     EXPECT_NE(test_read_file(dir + "/log.txt").find("no saf buffer to clear!\n"), std::string::npos);
 }
 

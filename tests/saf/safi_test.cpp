@@ -1,6 +1,8 @@
 // The .safi files: the run stream, key records, bricks, the reader's checks and round trips.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -308,7 +310,7 @@ TEST_F(SafiTest, MissingFileIsFatal) {
             saf_fatal_in(dir);
             load_safi(path.c_str(), 0, 0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
     EXPECT_NE(test_read_file(dir + "/log.txt").find("cannot open file: " + path + "\n"), std::string::npos);
 }
 

@@ -7,6 +7,20 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/startup.h"
+
+namespace {
+void test_fatal_exit(int) {
+    fflush(nullptr);
+    _exit(TEST_FATAL_EXIT);
+}
+// Installed before any test runs (the support objects are linked into every test program).
+struct InstallFatalExit {
+    InstallFatalExit() { set_shutdown_exit(test_fatal_exit); }
+} install_fatal_exit;
+} // namespace
 
 void test_init_allegro_memory() {
     static bool done = false;

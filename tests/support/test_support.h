@@ -3,6 +3,11 @@
 
 #include <string>
 
+// Exit status of a unit test process that reached the game's fatal path (shutdown). Every test
+// program ends that way instead of with the game's status 0, so that a test which stops early
+// through a fatal error can never pass unnoticed; death tests expect this status.
+constexpr int TEST_FATAL_EXIT = 77;
+
 // The library without a display: memory bitmaps with the game's 0x00RRGGBB layout. Idempotent.
 void test_init_allegro_memory();
 
