@@ -108,6 +108,11 @@ void draw_gradient(BITMAP *dest, const CKey &key, const SafRect &rect, int ox, i
             // The part of the cell that lands inside dest.
             int xa = x_start + ox < 0 ? -ox : x_start;
             int xb = x_end + ox > dest->w ? dest->w - ox : x_end;
+            if (masked) {
+                // A rectangle set by a caller may reach beyond the mask: nothing there is drawn.
+                xa = xa < 0 ? 0 : xa;
+                xb = xb > saf_buffer->w ? saf_buffer->w : xb;
+            }
             Fixed3 left = tl;
             Fixed3 right = tr;
             for (int y = y_start; y < y_end; y++) {
@@ -115,7 +120,8 @@ void draw_gradient(BITMAP *dest, const CKey &key, const SafRect &rect, int ox, i
                 int step_g = (right.g - left.g) / cw;
                 int step_b = (right.b - left.b) / cw;
                 int dy_out = y + oy;
-                if (dy_out >= 0 && dy_out < dest->h && xa < xb) {
+                bool mask_row_ok = !masked || (y >= 0 && y < saf_buffer->h);
+                if (dy_out >= 0 && dy_out < dest->h && xa < xb && mask_row_ok) {
                     uint32_t *out = pixel_row(dest, dy_out) + ox;
                     const uint8_t *mask = masked ? map_row(saf_buffer, y) : nullptr;
                     int skip = xa - x_start;
@@ -169,9 +175,11 @@ void draw_saf_area(BITMAP *map, BITMAP *dest, CKeyList *list, int k, int ox, int
         uint32_t colour = uint32_t(pack(key.colours[0], key.colours[1], key.colours[2]));
         int xa = rect.x1 + ox < 0 ? -ox : rect.x1;
         int xb = rect.x2 + 1 + ox > dest->w ? dest->w - ox : rect.x2 + 1;
+        xa = xa < 0 ? 0 : xa;
+        xb = xb > saf_buffer->w ? saf_buffer->w : xb;
         for (int y = rect.y1; y <= rect.y2; y++) {
             int dy = y + oy;
-            if (dy < 0 || dy >= dest->h) {
+            if (dy < 0 || dy >= dest->h || y < 0 || y >= saf_buffer->h) {
                 continue;
             }
             const uint8_t *mask = map_row(saf_buffer, y);

@@ -365,3 +365,25 @@ TEST(Scale, DesignCoordinates) {
     screen_w = w;
     playing_h = h;
 }
+
+TEST(DrawSaf, SeedOutsideRedrawsThePreviousSelectionOnly) {
+    saf_test_init();
+    BITMAP *map = map_from_rows({"0011", "0011"});
+    CKeyList *keys = keys_for(map, 2);
+    BITMAP *out = canvas(4, 2);
+    draw_saf_area(map, out, keys, 2, 0, 0);
+    // A key whose seed lies outside the map draws the last selection again in its colour, even
+    // when a caller has set the current rectangle far beyond the mask since.
+    keys->key[1].seed_x = 50;
+    saf_rect = SafRect{-100, 5000, -100, 5000};
+    draw_saf_area(map, out, keys, 1, 0, 0);
+    EXPECT_EQ(pixel32(out, 3, 1), 0x101010u);
+    EXPECT_EQ(pixel32(out, 0, 0), CANVAS);
+    keys->key[1].grid_w = 2;
+    saf_rect = SafRect{-100, 5000, -100, 5000};
+    draw_saf_area(map, out, keys, 1, 0, 0);
+    EXPECT_EQ(pixel32(out, 0, 0), CANVAS);
+    destroy_bitmap(out);
+    free_ckeys(keys);
+    destroy_bitmap(map);
+}
