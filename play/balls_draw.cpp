@@ -13,13 +13,16 @@ static int reflections_on() {
     return option_value(OPT_REFLECTIONS) == CHOICE_ON;
 }
 
-// The left and right reflection places of a ball at pixel x, or -1 where it shows none.
-static int left_reflection_x(int px, int bw) {
-    return px < 2 * playfield_left ? 2 * playfield_left - px - bw + 2 : -1;
+// Where a ball at pixel x shows its reflection in the left or the right wall; false where it
+// shows none. A place left of the screen (-1 included) is still a place: the picture is clipped.
+static bool left_reflection_x(int px, int bw, int *x) {
+    *x = 2 * playfield_left - px - bw + 2;
+    return px < 2 * playfield_left;
 }
 
-static int right_reflection_x(int px, int bw) {
-    return px > playfield_right - playfield_left - bw ? 2 * playfield_right - px - bw - 2 : -1;
+static bool right_reflection_x(int px, int bw, int *x) {
+    *x = 2 * playfield_right - px - bw - 2;
+    return px > playfield_right - playfield_left - bw;
 }
 
 // Puts the wall strips back from the background where a ball drawn at (px, py) showed in them.
@@ -28,11 +31,12 @@ static void restore_wall_strips(int px, int py, int bw, int bh) {
         return;
     }
     const int strip = playfield_left + 1;
-    if (left_reflection_x(px, bw) != -1) {
+    int rx = 0;
+    if (left_reflection_x(px, bw, &rx)) {
         blit(background_bitmap, screen_image, 0, py, 0, py, strip, bh);
         mark_dirty(0, py, strip - 1, py + bh - 1);
     }
-    if (right_reflection_x(px, bw) != -1) {
+    if (right_reflection_x(px, bw, &rx)) {
         blit(background_bitmap, screen_image, playfield_right, py, playfield_right, py, strip, bh);
         mark_dirty(playfield_right, py, playfield_right + strip - 1, py + bh - 1);
     }
@@ -104,13 +108,13 @@ void draw_ball_reflections() {
         const int bh = ball_pic_h[b.ball_look];
         const int px = fix_to_int(b.x);
         const int py = fix_to_int(b.y);
-        const int lx = left_reflection_x(px, bw);
-        if (lx != -1) {
+        int lx = 0;
+        if (left_reflection_x(px, bw, &lx)) {
             trans_masked_blit(pic, screen_image, 0, 0, lx, py, bw, bh, 126);
             mark_dirty(lx, py, lx + bw - 1, py + bh - 1);
         }
-        const int rx = right_reflection_x(px, bw);
-        if (rx != -1) {
+        int rx = 0;
+        if (right_reflection_x(px, bw, &rx)) {
             trans_masked_blit(pic, screen_image, 0, 0, rx, py, bw, bh, 126);
             mark_dirty(rx, py, rx + bw - 1, py + bh - 1);
         }

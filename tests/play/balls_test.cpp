@@ -1,6 +1,9 @@
 // Balls: the two probes, the cell responses (direction bricks, stars, fire and ice), the
 // combination bonus, walls and loss, the pool and the speed changes.
+#include <climits>
 #include <cmath>
+
+#include <allegro.h>
 
 #include "tests/play/play_fixture.h"
 
@@ -289,6 +292,48 @@ TEST_F(BallTest, ServeSpeedByDifficulty) {
     // FRIENDLY's serve is about 0.66 pixels per tick in each axis, under its maximum of 1.
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
     EXPECT_LT(0x30 * 640, max_speed_for_difficulty());
+}
+
+// Reflections at 640: x' = 2 * 16 - px - 8 + 2 on the left while px < 32, x' = 2 * 623 - px - 8 - 2
+// on the right while px > 599. A reflection that starts one pixel left of the screen still shows.
+TEST_F(BallTest, ReflectionsInTheSideWalls) {
+    struct Case {
+        int px;
+        int reflection_x; // where the reflection's left edge lies; INT32_MIN for none
+    } cases[] = {
+        {20, 6},         {26, 0},          {27, -1},   {30, -4},   {31, -5},
+        {32, INT32_MIN}, {599, INT32_MIN}, {600, 636}, {615, 621},
+    };
+    BITMAP *image = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+    BITMAP *pic = create_bitmap_ex(32, 8, 8);
+    clear_to_color(pic, 0xFFFFFF);
+    screen_image = image;
+    ball_gfx[0] = pic;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.px);
+        clear_to_color(image, 0);
+        clear_balls();
+        ball_at(c.px, 200, 0, 0);
+        draw_ball_reflections();
+        // Only the reflection is drawn: its first lit column is where it starts on the screen.
+        int first = INT32_MIN;
+        for (int x = 0; x < screen_w; x++) {
+            if (getpixel(image, x, 203) != 0) {
+                first = x;
+                break;
+            }
+        }
+        EXPECT_EQ(first, c.reflection_x < 0 && c.reflection_x != INT32_MIN ? 0 : c.reflection_x);
+        if (c.reflection_x != INT32_MIN && c.reflection_x < 0) {
+            // Clipped on the left: it ends 8 + x' pixels in.
+            EXPECT_NE(getpixel(image, 8 + c.reflection_x - 1, 203), 0);
+            EXPECT_EQ(getpixel(image, 8 + c.reflection_x, 203), 0);
+        }
+    }
+    screen_image = nullptr;
+    ball_gfx[0] = nullptr;
+    destroy_bitmap(pic);
+    destroy_bitmap(image);
 }
 
 } // namespace
