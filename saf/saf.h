@@ -104,6 +104,8 @@ constexpr int SAFI_TAG_CLASS = 8;
 // board_class). key_mode 1 merges the file's keys into last_ckeys; allow_double 1 doubles the
 // map when saf_double_resolution is set. 1 when read to its end; 0 when rejected (logged; the
 // slots and the brick grid then stay as they were). A file that cannot be opened is fatal.
+// Keys bind to the areas of the map as loaded, doubled or not; the smoothing of a doubled map
+// can split a one-pixel diagonal strip or trim a short top row, which changes the areas' order.
 int load_safi(const char *path, int key_mode, int allow_double);
 // The same on bytes in memory (fuzzing, tools); name is used in log lines.
 int load_safi_memory(const uint8_t *data, size_t size, const char *name, int key_mode, int allow_double);
