@@ -18,6 +18,7 @@
 #include "frame/resources.h"
 #include "frame/scrambler.h"
 #include "game/board_loop.h"
+#include "frontend/status_bar.h"
 #include "game/pending.h"
 #include "platform/platform.h"
 #include "play/play.h"

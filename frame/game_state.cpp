@@ -14,3 +14,4 @@ int32_t fade_active = 0;
 int32_t fade_step = 0;
 int32_t last_brick_ticks = 0;
 int32_t max_ball_speed = 0;
+int32_t status_live = 0;

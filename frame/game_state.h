@@ -21,3 +21,7 @@ extern int32_t fade_active;
 extern int32_t fade_step;
 extern int32_t last_brick_ticks;
 extern int32_t max_ball_speed;
+// 0 while the top status bar shows the board's name at the start of a board, 1 once play has
+// begun; score changes reach the screen only while it is 1. The bar sets it, and so do the
+// bat's launch and return.
+extern int32_t status_live;

@@ -22,6 +22,7 @@
 #include "frame/scrambler.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
+#include "frontend/status_bar.h"
 #include "game/pending.h"
 #include "platform/platform.h"
 #include "play/play.h"

@@ -8,6 +8,7 @@
 #include "frame/timer.h"
 #include "frontend/title.h"
 #include "game/board_loop.h"
+#include "frontend/status_bar.h"
 #include "game/pending.h"
 #include "play/play.h"
 

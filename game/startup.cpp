@@ -20,6 +20,7 @@
 #include "frame/timer.h"
 #include "frontend/fonts.h"
 #include "frontend/intro.h"
+#include "frontend/status_bar.h"
 #include "frontend/title.h"
 #include "frontend/widgets.h"
 #include "game/main_cycle.h"
@@ -105,8 +106,10 @@ static void load_game_artwork() {
     load_brick_icons();
     log_line("loading ball gfx.");
     load_ball_graphics();
-    // Still to come: the game status and the status bar pictures; "Loading powerup gfx." and the
-    // powerups.
+    new_game_status();
+    status_create();
+    log_line("Loading powerup gfx.");
+    load_powerup_graphics();
     log_line("loading bat gfx");
     load_bat_graphics();
     load_fonts();

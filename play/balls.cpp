@@ -13,7 +13,7 @@
 #include "frame/options.h"
 #include "frame/resources.h"
 #include "frame/scrambler.h"
-#include "game/pending.h"
+#include "boards/hooks.h"
 #include "play/play.h"
 #include "play/play_local.h"
 
@@ -142,7 +142,7 @@ static void step_combination(Ball &b) {
     }
     const int h = b.combo_hits;
     if (option_value(OPT_COMBINATION_HITS) == CHOICE_ON && h >= COMBO_MIN_HITS) {
-        combo_bonus(h);
+        status_call(board_status_hooks.combo_bonus, h);
         combo_timer = COMBO_POPUP_TICKS;
         play_effect(sound_applause, 255, 127, 1000, 0);
     }

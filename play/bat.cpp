@@ -9,7 +9,7 @@
 #include "frame/game_state.h"
 #include "frame/input.h"
 #include "frame/options.h"
-#include "game/pending.h"
+#include "boards/hooks.h"
 #include "play/play.h"
 #include "saf/saf.h"
 
@@ -163,7 +163,7 @@ void update_bat_input(int bat_index) {
             release_held_ball();
             if (sticky_mode == 2) {
                 sticky_mode = 0;
-                status_play_begins();
+                status_call(board_status_hooks.status_play_begins);
             }
         }
     }

@@ -6,7 +6,7 @@
 #include "frame/fixed.h"
 #include "frame/game_state.h"
 #include "frame/scrambler.h"
-#include "game/pending.h"
+#include "boards/hooks.h"
 #include "play/play.h"
 
 // Ticks from a blast's ignition, or a dying cell's hit, to its effect.
@@ -250,7 +250,7 @@ void hit_brick(int c, int r, int direct, int ball) {
     }
     if (cell.type != BRICK_INDEST && cell.type != BRICK_LOCK && cell.type <= BRICK_GOLD_WHITE) {
         score += 100;
-        show_score();
+        status_call(board_status_hooks.show_score);
     }
     refresh_shadows(c, r, clean_copy);
 }
@@ -311,7 +311,7 @@ static void pay_star_bonus(int lit_type) {
     } else {
         gold_star_flash = STAR_FLASH_TICKS;
     }
-    star_bonus(lit_type);
+    status_call(board_status_hooks.star_bonus, lit_type);
 }
 
 void light_star(int c, int r) {

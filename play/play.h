@@ -145,6 +145,96 @@ void draw_explosion_animations();
 void clear_explosion_animations();
 
 // ---------------------------------------------------------------------------------------------
+// items.cpp: the falling powerups, letters and crystals, and every effect of collecting one
+
+constexpr int MAX_ITEMS = 6;
+constexpr int NUM_ITEM_TYPES = 29;
+constexpr int ITEM_SPEED_UP = 0;
+constexpr int ITEM_SLOW_DOWN = 1;
+constexpr int ITEM_DOUBLE_BALL = 2;
+constexpr int ITEM_STICKY_BAT = 3;
+constexpr int ITEM_EXPAND_BAT = 4;
+constexpr int ITEM_SHRINK_BAT = 5;
+constexpr int ITEM_ICEBALL = 6;
+constexpr int ITEM_SLOW_BAT = 7;
+constexpr int ITEM_EXTRA_BAT = 8;
+constexpr int ITEM_SKIP_BOARD = 9;
+constexpr int ITEM_WEAKEN_BRICKS = 10;
+constexpr int ITEM_GROW_EXPLODE = 11;
+constexpr int ITEM_IGNITE_EXPLODE = 12;
+constexpr int ITEM_LASERS = 13;
+constexpr int ITEM_RAIN_SHOWER = 14;
+constexpr int ITEM_FIREBALL = 15;
+constexpr int ITEM_LETTER_E = 16;   // E, X, T, R, A are 16 to 20
+constexpr int ITEM_CRYSTAL_0 = 21;  // crystal colours 0 to 7 are 21 to 28
+constexpr int ITEM_EMPTY_SLOT = 28; // the picture of an empty crystal or letter slot
+constexpr int NUM_EXTRA_LETTERS = 5;
+constexpr int NUM_CRYSTAL_SLOTS = 3;
+constexpr int MAX_SPARE_BATS = 5;
+
+struct FallingItem {
+    int32_t x, y;         // top-left corner, 16.16
+    int32_t dx, dy;       // 16.16 per tick; dx is always 0
+    int32_t gravity;      // 16.16 per tick, added to dy on NORMAL and HARD
+    int32_t drawn_x = -1; // at the last draw; -1 when not drawn
+    int32_t drawn_y = -1;
+    int32_t type = -1;   // item type, -1 when the slot is free
+    int32_t fade;        // 0..256, one step per tick toward fade_target
+    int32_t fade_target; // 256 while falling; 0 once collected (no longer catchable)
+    BITMAP *save_under;  // item-sized, the screen under the item
+};
+
+// One row of the item table: the picture (item-sized, owned) and the chance out of 75.
+struct ItemKind {
+    BITMAP *picture;
+    int32_t chance;
+};
+
+extern std::array<FallingItem, MAX_ITEMS> falling_items;
+extern ItemKind item_table[NUM_ITEM_TYPES];
+
+// Powerup state of the bat in play. Timers in ticks, -1 none.
+extern int32_t sticky_mode;   // 0 off, 1 the sticky bat, 2 the served ball waits on the bat
+extern int32_t bat_size_step; // 1 to 5; 2 is the normal width (3 on FRIENDLY)
+extern int32_t iceball_on, iceball_timer;
+extern int32_t fireball_on, fireball_timer;
+extern int32_t lasers_on, lasers_timer;
+extern int32_t slow_bat_on, slow_bat_timer;
+extern int32_t weaken_pending, grow_pending;
+// Collectables of the running game: the EXTRA letters (E, X, T, R, A) and the crystal slots
+// (colour 0..7, -1 empty), kept across the boards of one game.
+extern int32_t extra_letters[NUM_EXTRA_LETTERS];
+extern int8_t crystal_slots[NUM_CRYSTAL_SLOTS];
+// The bonus pop-up timers, counted down by the logic tick.
+extern int32_t extra_bonus_timer, crystal_bonus_timer, combo_timer;
+
+// Side of an item picture and of the falling items' box: W / 20.
+int item_size();
+// Start-up: powerups/powerup%d.bmp, each scaled to item_size(); a missing one is logged and
+// leaves its type without a picture.
+void load_powerup_graphics();
+// Fills the chances of the item table from DIFFICULTY; at the start of every board.
+void fill_item_chances();
+void drop_item(int c, int r, int type);
+// chance 1: the item falls only when its chance roll succeeds; chance 0: it always falls.
+void drop_random_item(int c, int r, int chance);
+void update_items();
+void catch_items();
+// Applies item i's effect, or that of type `forced` when forced >= 0.
+void collect_item(int i, int forced);
+void start_rain();
+// Every slot free and the bat's powerups off; makes the save-under pictures when missing.
+void reset_powerups();
+// Every slot free, without touching the screen image.
+void clear_items();
+int items_in_air();
+
+// items_draw.cpp
+void erase_items();
+void save_under_items();
+void draw_items();
+
+// ---------------------------------------------------------------------------------------------
 // bullets.cpp
 
 constexpr int MAX_BULLETS = 128;

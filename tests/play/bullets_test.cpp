@@ -44,12 +44,12 @@ TEST_F(BulletTest, BulletsAreNotDirectEvenWithTheFireball) {
 
 TEST_F(BulletTest, RainDropsOnSpecialBricks) {
     struct {
-        int type, after, points, balls;
+        int type, after, points, balls, drops;
     } cases[] = {
-        {BRICK_XFIRE, BRICK_XFIRE, 100, 0},  // scores but does not fire
-        {BRICK_EXPL, BRICK_EXPLODING, 0, 0}, // sets it off
-        {BRICK_RAIN, BRICK_BACK, 100, 0},
-        {BRICK_4BALL, BRICK_BACK, 100, 4},
+        {BRICK_XFIRE, BRICK_XFIRE, 100, 0, 0},  // scores but does not fire
+        {BRICK_EXPL, BRICK_EXPLODING, 0, 0, 0}, // sets it off
+        {BRICK_RAIN, BRICK_BACK, 100, 0, 20},   // the spent drop is gone, a shower of 20 falls
+        {BRICK_4BALL, BRICK_BACK, 100, 4, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -63,7 +63,7 @@ TEST_F(BulletTest, RainDropsOnSpecialBricks) {
         EXPECT_EQ(brick_cell(6, 10).type, c.after);
         EXPECT_EQ(score, c.points);
         EXPECT_EQ(balls_in_play, c.balls);
-        EXPECT_EQ(bullets_in_flight(), 0);
+        EXPECT_EQ(bullets_in_flight(), c.drops);
     }
 }
 

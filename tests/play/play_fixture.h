@@ -15,6 +15,7 @@
 #include "frame/options.h"
 #include "frame/scrambler.h"
 #include "game/board_loop.h"
+#include "frontend/status_bar.h"
 #include "game/pending.h"
 #include "play/play.h"
 #include "tests/support/test_support.h"
@@ -118,6 +119,16 @@ class PlayTest : public ::testing::Test {
         }
         sound_calls().clear();
         play_effect_trace = record_sound;
+        // The bar's hooks without its pictures: bonuses pay their points, nothing is drawn.
+        status_install_hooks();
+        reset_powerups();
+        sticky_mode = 0;
+        for (int32_t &letter : extra_letters) {
+            letter = 0;
+        }
+        for (int8_t &slot : crystal_slots) {
+            slot = -1;
+        }
         game_srand(12345);
     }
 

@@ -1,0 +1,457 @@
+// Falling items: the item table and its chances, drops, falling, catching, and every effect of a
+// collected powerup, letter or crystal; the rain shower and the per-bat powerup reset.
+#include <allegro.h>
+#include <cstdio>
+
+#include "audio/sound.h"
+#include "boards/hooks.h"
+#include "boards/packs.h"
+#include "frame/display.h"
+#include "frame/fixed.h"
+#include "frame/game_state.h"
+#include "frame/log.h"
+#include "frame/options.h"
+#include "frame/resources.h"
+#include "frame/scrambler.h"
+#include "play/play.h"
+#include "play/play_local.h"
+#include "saf/saf.h"
+
+std::array<FallingItem, MAX_ITEMS> falling_items;
+ItemKind item_table[NUM_ITEM_TYPES];
+
+int32_t sticky_mode = 0;
+int32_t bat_size_step = 2;
+int32_t iceball_on = 0, iceball_timer = -1;
+int32_t fireball_on = 0, fireball_timer = -1;
+int32_t lasers_on = 0, lasers_timer = -1;
+int32_t slow_bat_on = 0, slow_bat_timer = -1;
+int32_t weaken_pending = 0, grow_pending = 0;
+int32_t extra_letters[NUM_EXTRA_LETTERS] = {};
+int8_t crystal_slots[NUM_CRYSTAL_SLOTS] = {-1, -1, -1};
+int32_t extra_bonus_timer = 0, crystal_bonus_timer = 0, combo_timer = 0;
+
+// Ticks of the timed powerups and of the EXTRA bonus blink.
+static constexpr int ICEBALL_TICKS = 1000;
+static constexpr int FIREBALL_TICKS = 1500;
+static constexpr int LASERS_TICKS = 1500;
+static constexpr int SLOW_BAT_TICKS = 3000;
+static constexpr int EXTRA_BONUS_TICKS = 500;
+// Every chance is out of this.
+static constexpr int CHANCE_RANGE = 75;
+// The sixteen powerups have the same chance on every difficulty.
+static constexpr int32_t POWERUP_CHANCES[16] = {30, 40, 25, 35, 30, 30, 10, 15, 5, 2, 10, 25, 20, 30, 20, 25};
+// Letters, then crystal colour 0, by difficulty (FRIENDLY, NORMAL, HARD); each further
+// crystal colour is one less likely, and colour 7 only comes from Diamond bricks.
+static constexpr int32_t LETTER_CHANCES[3] = {12, 9, 5};
+static constexpr int32_t CRYSTAL_CHANCES[3] = {20, 15, 10};
+
+static int difficulty() {
+    return option_value(OPT_DIFFICULTY);
+}
+
+int item_size() {
+    return screen_w / 20;
+}
+
+void load_powerup_graphics() {
+    const int s = item_size();
+    for (int t = 0; t < NUM_ITEM_TYPES; t++) {
+        char path[64];
+        snprintf(path, sizeof(path), "powerups/powerup%d.bmp", t);
+        if (item_table[t].picture) {
+            rm_destroy(item_table[t].picture);
+            item_table[t].picture = nullptr;
+        }
+        BITMAP *loaded = play_load_picture(path);
+        if (!loaded) {
+            log_line("cannot open file: %s", path);
+            continue;
+        }
+        BITMAP *scaled = rm_create_bitmap_ex(32, s, s);
+        if (scaled) {
+            resize_bitmap(loaded, scaled, s, s);
+        }
+        rm_destroy(loaded);
+        item_table[t].picture = scaled;
+    }
+}
+
+void fill_item_chances() {
+    int d = difficulty();
+    if (d < DIFFICULTY_FRIENDLY || d > DIFFICULTY_HARD) {
+        d = DIFFICULTY_NORMAL;
+    }
+    for (int t = 0; t < 16; t++) {
+        item_table[t].chance = POWERUP_CHANCES[t];
+    }
+    for (int t = ITEM_LETTER_E; t < ITEM_CRYSTAL_0; t++) {
+        item_table[t].chance = LETTER_CHANCES[d];
+    }
+    for (int k = 0; k < 7; k++) {
+        item_table[ITEM_CRYSTAL_0 + k].chance = CRYSTAL_CHANCES[d] - k;
+    }
+    item_table[ITEM_EMPTY_SLOT].chance = 0;
+}
+
+void drop_item(int c, int r, int type) {
+    int slot = -1;
+    for (int i = MAX_ITEMS - 1; i >= 0; i--) {
+        if (falling_items[i].type == -1) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == -1 || type < 0 || type >= NUM_ITEM_TYPES) {
+        return;
+    }
+
+    // A star-shaped burst where the item appears.
+    const int32_t px = brick_centre_x(c) - int_to_fix(particle_pic_w[2] / 2);
+    const int32_t py = brick_centre_y(r) - int_to_fix(particle_pic_h[2] / 2);
+    static constexpr int32_t STRAIGHT[4][2] = {{-0x2FFF, 0}, {0x2FFF, 0}, {0, -0x2FFF}, {0, 0x2FFF}};
+    static constexpr int32_t DIAGONAL[4][2] = {
+        {-0x1FFF, -0x1FFF}, {0x1FFF, -0x1FFF}, {-0x1FFF, 0x1FFF}, {0x1FFF, 0x1FFF}};
+    for (const auto &v : STRAIGHT) {
+        spawn_particle(px, py, v[0], v[1], 2, 1, -1);
+    }
+    if (option_value(OPT_PARTICLE_AMOUNTS) < 2) {
+        for (const auto &v : DIAGONAL) {
+            spawn_particle(px, py, v[0], v[1], 2, 1, -1);
+        }
+    }
+    play_effect(sound_powerup_appear, 255, 127, 1000, 0);
+
+    FallingItem &it = falling_items[slot];
+    const int64_t w = screen_w;
+    it.x = int_to_fix(playfield_left) + c * brick_wc;
+    it.y = int_to_fix(playfield_top) + r * brick_h;
+    it.drawn_x = it.drawn_y = -1;
+    it.dx = 0;
+    // It hops up, then gravity pulls it down; on FRIENDLY it only drifts down slowly.
+    it.dy = int32_t(-0x30 * w);
+    it.gravity = int32_t((game_rand() % 256 + 384) * w / 1024);
+    if (difficulty() == DIFFICULTY_FRIENDLY) {
+        it.dy = int32_t(6 * w);
+    } else if (difficulty() == DIFFICULTY_HARD) {
+        it.dy = int32_t(-0x60 * w);
+        it.gravity = int32_t((game_rand() % 512 + 1152) * w / 1024);
+    }
+    it.fade = 0;
+    it.type = type;
+    it.fade_target = 256;
+}
+
+void drop_random_item(int c, int r, int chance) {
+    const int crystals = option_value(OPT_CRYSTALS) == CHOICE_ON;
+    const int letters = option_value(OPT_EXTRA) == CHOICE_ON;
+    int n = 20 + (crystals ? 8 : 0) - (letters ? 0 : 5);
+    int t = 0;
+    for (;;) {
+        t = game_rand() % n;
+        if (!letters && t > 15) {
+            t += 5;
+        }
+        // No weakening without an indestructible brick, nothing explosive without an explosive one.
+        if (t == ITEM_WEAKEN_BRICKS && indestructible_count == 0) {
+            continue;
+        }
+        if ((t == ITEM_GROW_EXPLODE || t == ITEM_IGNITE_EXPLODE) && explosive_count == 0) {
+            continue;
+        }
+        break;
+    }
+    const int roll = game_rand() % CHANCE_RANGE;
+    if (chance == 0 || item_table[t].chance > roll) {
+        drop_item(c, r, t);
+    }
+}
+
+void update_items() {
+    const int gravity = difficulty() != DIFFICULTY_FRIENDLY;
+    for (FallingItem &it : falling_items) {
+        if (it.type == -1) {
+            continue;
+        }
+        const int32_t next_y = it.y + it.dy;
+        if (gravity) {
+            it.dy += it.gravity;
+        }
+        if (fix_to_int(next_y) > playing_h + 8) {
+            it.type = -1;
+            continue;
+        }
+        it.y = next_y;
+        it.x += it.dx;
+        if (it.fade < it.fade_target) {
+            it.fade += 1;
+        } else if (it.fade > it.fade_target) {
+            it.fade -= 1;
+        }
+    }
+}
+
+void catch_items() {
+    const BatShape &s = bat_shapes[bat.shape];
+    const int size = item_size();
+    const int bat_top = fix_to_int(bat.y);
+    for (int i = 0; i < MAX_ITEMS; i++) {
+        FallingItem &it = falling_items[i];
+        if (it.type == -1 || it.fade_target == 0) {
+            continue;
+        }
+        const int ix = fix_to_int(it.x);
+        const int iy = fix_to_int(it.y);
+        if (ix + size >= bat.x && iy + size >= bat_top && ix <= bat.x + s.width && iy <= bat_top + s.height) {
+            collect_item(i, -1);
+            it.fade = 1;
+            const int sprays = 32 - 8 * option_value(OPT_PARTICLE_AMOUNTS);
+            int span = s.width - particle_pic_w[0];
+            if (span < 1) {
+                span = 1;
+            }
+            for (int k = 0; k < sprays; k++) {
+                const int32_t x = int_to_fix(bat.x + game_rand() % span);
+                const int32_t dy = -(game_rand() % 0x7FFF) - 0x2FFF;
+                spawn_particle(x, bat.y, 0, dy, 1, -1, -1);
+            }
+        }
+    }
+}
+
+// A ball held on the bat leaves it, as the player's launch would send it.
+static void launch_held_ball() {
+    if (bat.stuck_ball != -1) {
+        bounce_off_bat(0, bat.stuck_ball);
+        bat.stuck_ball = -1;
+    }
+    if (sticky_mode == 2) {
+        status_call(board_status_hooks.status_play_begins);
+    }
+}
+
+// After a width step: the held ball goes, the sticky bat and the lasers end.
+static void after_width_change() {
+    launch_held_ball();
+    sticky_mode = 0;
+    set_bat_look(0, 1, 0, 0);
+    lasers_on = 0;
+    lasers_timer = -1;
+}
+
+static void gain_spare_bat() {
+    if (spare_bats >= MAX_SPARE_BATS) {
+        return;
+    }
+    const int32_t before = spare_bats;
+    spare_bats += 1;
+    if (before >= 0) {
+        status_call(board_status_hooks.set_bat_icon_target, int(spare_bats - 1), 255);
+    }
+}
+
+static void collect_letter(int letter) {
+    extra_letters[letter] = 1;
+    status_call(board_status_hooks.show_letters);
+    for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
+        if (!extra_letters[i]) {
+            return;
+        }
+    }
+    for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
+        extra_letters[i] = 0;
+    }
+    extra_bonus_timer = EXTRA_BONUS_TICKS;
+    gain_spare_bat();
+}
+
+static void collect_crystal(int colour) {
+    int slot = -1;
+    for (int i = 0; i < NUM_CRYSTAL_SLOTS; i++) {
+        if (crystal_slots[i] == -1) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == -1) {
+        for (int8_t &s : crystal_slots) {
+            s = -1;
+        }
+        slot = 0;
+    }
+    crystal_slots[slot] = int8_t(colour);
+    if (slot == NUM_CRYSTAL_SLOTS - 1) {
+        const int8_t *s = crystal_slots;
+        if (s[0] == s[1] && s[1] == s[2]) {
+            status_call(board_status_hooks.crystal_bonus, 1, 0);
+        } else if (s[0] == s[1] || s[0] == s[2]) {
+            status_call(board_status_hooks.crystal_bonus, 0, 0);
+        } else if (s[1] == s[2]) {
+            status_call(board_status_hooks.crystal_bonus, 0, 1);
+        }
+    }
+    status_call(board_status_hooks.show_crystal_slots);
+}
+
+void collect_item(int i, int forced) {
+    int t = forced;
+    if (forced < 0) {
+        if (i < 0 || i >= MAX_ITEMS) {
+            return;
+        }
+        t = falling_items[i].type;
+    }
+    if (i >= 0 && i < MAX_ITEMS) {
+        falling_items[i].fade_target = 0;
+    }
+    play_effect(sound_collect, 255, 127, 1000, 0);
+    BatShape &s = bat_shapes[bat.shape];
+    switch (t) {
+        case ITEM_SPEED_UP:
+            speed_up_ball(0);
+            break;
+        case ITEM_SLOW_DOWN:
+            slow_down_ball(0);
+            break;
+        case ITEM_DOUBLE_BALL:
+            double_balls();
+            break;
+        case ITEM_STICKY_BAT:
+            sticky_mode = 1;
+            set_bat_look(1, 1, 0, 0);
+            lasers_on = 0;
+            lasers_timer = -1;
+            break;
+        case ITEM_EXPAND_BAT:
+            if (bat_size_step < 5) {
+                s.units_target += BAT_WIDTH_STEP;
+                bat_size_step += 1;
+            }
+            after_width_change();
+            break;
+        case ITEM_SHRINK_BAT:
+            // On FRIENDLY the bat never shrinks below the normal width of the other difficulties.
+            if (difficulty() != DIFFICULTY_FRIENDLY || bat_size_step > 2) {
+                if (bat_size_step > 1) {
+                    s.units_target -= BAT_WIDTH_STEP;
+                    bat_size_step -= 1;
+                }
+            }
+            after_width_change();
+            break;
+        case ITEM_ICEBALL:
+            iceball_on = 1;
+            iceball_timer = ICEBALL_TICKS;
+            fireball_on = 0;
+            fireball_timer = -1;
+            play_effect(sound_ice, 127, 127, 1000, 1);
+            stop_sound(sound_fire);
+            set_all_ball_looks(BALL_LOOK_ICE);
+            break;
+        case ITEM_SLOW_BAT:
+            slow_bat_on = 1;
+            slow_bat_timer = SLOW_BAT_TICKS;
+            break;
+        case ITEM_EXTRA_BAT:
+            gain_spare_bat();
+            break;
+        case ITEM_SKIP_BOARD:
+            board_finished();
+            break;
+        case ITEM_WEAKEN_BRICKS:
+            weaken_pending = 1;
+            break;
+        case ITEM_GROW_EXPLODE:
+            grow_pending = 1;
+            break;
+        case ITEM_IGNITE_EXPLODE:
+            ignite_explosive_bricks();
+            break;
+        case ITEM_LASERS:
+            lasers_on = 1;
+            lasers_timer = LASERS_TICKS;
+            sticky_mode = 0;
+            set_bat_look(1, 0, 0, 0);
+            launch_held_ball();
+            break;
+        case ITEM_RAIN_SHOWER:
+            start_rain();
+            break;
+        case ITEM_FIREBALL:
+            fireball_on = 1;
+            fireball_timer = FIREBALL_TICKS;
+            iceball_on = 0;
+            iceball_timer = -1;
+            play_effect(sound_fire, 127, 127, 1000, 1);
+            stop_sound(sound_ice);
+            set_all_ball_looks(BALL_LOOK_FIRE);
+            break;
+        default:
+            if (t >= ITEM_LETTER_E && t < ITEM_CRYSTAL_0) {
+                collect_letter(t - ITEM_LETTER_E);
+            } else if (t >= ITEM_CRYSTAL_0 && t < NUM_ITEM_TYPES) {
+                collect_crystal(t - ITEM_CRYSTAL_0);
+            }
+            break;
+    }
+}
+
+void start_rain() {
+    const int w = bullet_pic_w[BULLET_RAIN];
+    for (int i = 0; i < 20; i++) {
+        int x = screen_w > 0 ? game_rand() % screen_w : 0;
+        if (x > playfield_right - w) {
+            x = playfield_right - w;
+        }
+        if (x < playfield_left) {
+            x = playfield_left;
+        }
+        const int32_t dy = int32_t(int64_t(game_rand() % 0x4FFFF + 0x19FFF) * screen_w / 1024);
+        spawn_bullet(int_to_fix(x), 0, 0, dy, BULLET_RAIN);
+    }
+    play_effect(sound_rain, 255, 127, 1000, 0);
+}
+
+void clear_items() {
+    for (FallingItem &it : falling_items) {
+        it.type = -1;
+        it.drawn_x = it.drawn_y = -1;
+        it.fade = 0;
+        it.fade_target = 0;
+    }
+}
+
+void reset_powerups() {
+    const int s = item_size();
+    for (FallingItem &it : falling_items) {
+        // Made once per screen width; a new mode gets new ones.
+        if (it.save_under && (it.save_under->w != s || it.save_under->h != s)) {
+            rm_destroy(it.save_under);
+            it.save_under = nullptr;
+        }
+        if (!it.save_under && s > 0) {
+            it.save_under = rm_create_bitmap_ex(32, s, s);
+        }
+    }
+    clear_items();
+    sticky_mode = 2;
+    iceball_on = 0;
+    iceball_timer = -1;
+    bat_size_step = difficulty() == DIFFICULTY_FRIENDLY ? 3 : 2;
+    slow_bat_on = 0;
+    slow_bat_timer = -1;
+    weaken_pending = grow_pending = 0;
+    bat_look.tick = -1;
+    fireball_on = 0;
+    fireball_timer = -1;
+    lasers_on = 0;
+    lasers_timer = -1;
+}
+
+int items_in_air() {
+    int n = 0;
+    for (const FallingItem &it : falling_items) {
+        n += it.type != -1 ? 1 : 0;
+    }
+    return n;
+}

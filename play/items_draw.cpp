@@ -1,0 +1,67 @@
+// Falling items on the screen image: erase from the save-under, save, draw with their fade.
+#include <allegro.h>
+
+#include "frame/dirty.h"
+#include "frame/display.h"
+#include "frame/fixed.h"
+#include "frame/game_state.h"
+#include "play/play.h"
+#include "saf/saf.h"
+
+void erase_items() {
+    if (!screen_image) {
+        return;
+    }
+    const int s = item_size();
+    // A slot freed since its last draw is erased too, so that nothing is left behind.
+    for (FallingItem &it : falling_items) {
+        if (it.drawn_x == -1 || !it.save_under) {
+            continue;
+        }
+        const int x = fix_to_int(it.drawn_x);
+        const int y = fix_to_int(it.drawn_y);
+        blit(it.save_under, screen_image, 0, 0, x, y, s, s);
+        mark_dirty(x, y, x + s - 1, y + s - 1);
+        it.drawn_x = it.drawn_y = -1;
+    }
+}
+
+void save_under_items() {
+    if (!screen_image) {
+        return;
+    }
+    const int s = item_size();
+    for (FallingItem &it : falling_items) {
+        if (it.type == -1 || !it.save_under) {
+            continue;
+        }
+        blit(screen_image, it.save_under, fix_to_int(it.x), fix_to_int(it.y), 0, 0, s, s);
+    }
+}
+
+void draw_items() {
+    if (!screen_image) {
+        return;
+    }
+    const int s = item_size();
+    for (FallingItem &it : falling_items) {
+        if (it.type == -1 || !it.save_under) {
+            continue;
+        }
+        const int x = fix_to_int(it.x);
+        const int y = fix_to_int(it.y);
+        BITMAP *picture = item_table[it.type].picture;
+        if (picture) {
+            if (fade_step == 0 && it.fade == 256) {
+                blit(picture, screen_image, 0, 0, x, y, s, s);
+            } else {
+                int alpha = it.fade - fade_step;
+                alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+                trans_masked_blit(picture, screen_image, 0, 0, x, y, s, s, alpha);
+            }
+        }
+        mark_dirty(x, y, x + s - 1, y + s - 1);
+        it.drawn_x = it.x;
+        it.drawn_y = it.y;
+    }
+}
