@@ -293,4 +293,16 @@ TEST_F(BatTest, LostBallFallAndReturn) {
     EXPECT_EQ(bat.stuck_ball, 0);
 }
 
+TEST_F(BatTest, StickyBatHoldsOneBallAndBouncesTheNext) {
+    sticky_mode = 1;
+    const int y = (bat.y >> 16) - ball_pic_h[0] - 1;
+    const int first = ball_at(bat.x + 20, y, 0, 0x10000);
+    const int second = ball_at(bat.x + 40, y, 0, 0x10000);
+    update_balls();
+    EXPECT_EQ(bat.stuck_ball, first);
+    EXPECT_EQ(balls[first].y >> 16, (bat.y >> 16) - ball_pic_h[0] + 1);
+    EXPECT_LT(balls[second].dy, 0);
+    EXPECT_EQ(sounds_of(sound_bat_sticky), 1);
+}
+
 } // namespace
