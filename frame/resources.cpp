@@ -75,8 +75,9 @@ static bool bmp_header_ok(const char *path) {
     if (!f) {
         return true; // the library reports the missing file
     }
-    uint8_t h[30];
+    uint8_t h[50];
     size_t n = fread(h, 1, sizeof(h), f);
+    long file_size = (fseek(f, 0, SEEK_END) == 0) ? ftell(f) : -1;
     fclose(f);
     auto u16 = [&](int at) { return uint32_t(h[at] | h[at + 1] << 8); };
     auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
@@ -90,11 +91,24 @@ static bool bmp_header_ok(const char *path) {
         w = u16(18);
         ht = u16(20);
         bits = u16(24);
-    } else if (info >= 40 && n >= 30) {
+    } else if (info >= 40 && n >= 50) {
         w = int32_t(u32(18));
         ht = int32_t(u32(22));
         bits = u16(28);
+        // Run-length coded pixels and palettes of more than 256 colours also make the reader
+        // write past its buffers; the game's pictures are plain (or bit-field) pixels.
+        uint32_t compression = u32(30);
+        uint32_t colours_used = u32(46);
+        if ((compression != 0 && compression != 3) || colours_used > 256) {
+            return false;
+        }
     } else {
+        return false;
+    }
+    // The reader walks byte by byte to the pixels' offset, so an offset past the end of the
+    // file would keep it busy for as many bytes as the offset says.
+    uint32_t pixels_at = u32(10);
+    if (file_size < 0 || pixels_at < 14 + info || pixels_at > uint32_t(file_size)) {
         return false;
     }
     if (ht < 0) {

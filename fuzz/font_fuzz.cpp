@@ -33,8 +33,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Reading a picture of millions of pixels byte by byte is slow under the sanitizers; the
     // header check that guards such sizes is exercised all the same on smaller ones.
-    if (size >= 26 && data[14] == 40 && (data[19] | data[20] | data[21] | data[23] | data[24] | data[25])) {
-        return 0;
+    if (size >= 26) {
+        bool os2 = data[14] == 12;
+        auto u16 = [&](size_t at) { return long(data[at] | data[at + 1] << 8); };
+        auto i32 = [&](size_t at) { return long(int32_t(uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16)); };
+        long w = os2 ? u16(18) : i32(18);
+        long h = os2 ? u16(20) : i32(22);
+        if (w < -256 || w > 256 || h < -256 || h > 256) {
+            return 0;
+        }
     }
     FILE *f = fopen("font.bmp", "wb");
     if (!f) {

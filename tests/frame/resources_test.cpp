@@ -107,6 +107,72 @@ TEST_F(RmTest, FailedLoadRegistersNothing) {
     EXPECT_EQ(rm_count(), 0);
 }
 
+// A BMP header of the given size and bit depth, with a few data bytes after it.
+std::string bmp_header(int32_t w, int32_t h, int bits, uint32_t compression = 0, uint32_t colours = 0) {
+    std::string b = "BM";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) {
+            b.push_back(char(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(char(v));
+        b.push_back(char(v >> 8));
+    };
+    u32(70);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(uint32_t(w));
+    u32(uint32_t(h));
+    u16(1);
+    u16(uint16_t(bits));
+    u32(compression);
+    u32(0);
+    u32(0);
+    u32(0);
+    u32(colours);
+    u32(0);
+    b += std::string(16, '\x7f');
+    return b;
+}
+
+// The library's reader trusts these fields and writes past its buffers or loops for as long as
+// they say; such a picture is refused with a log line before the library sees it.
+TEST_F(RmTest, PictureHeadersTheReaderCannotTakeAreRefused) {
+    std::string dir = test_make_temp_dir("badbmp");
+    ASSERT_EQ(log_open((dir + "/log.txt").c_str()), 0);
+    struct Case {
+        int32_t w, h;
+        int bits;
+        uint32_t compression, colours;
+        bool loads;
+    };
+    const Case cases[] = {
+        {2, 2, 24, 0, 0, true},          {2, 2, 8, 0, 256, true},      {0x7fffffff, 1, 32, 0, 0, false},
+        {1, INT32_MIN, 32, 0, 0, false}, {-5, 4, 24, 0, 0, false},     {0, 4, 24, 0, 0, false},
+        {9000, 2, 32, 0, 0, false},      {5000, 5000, 8, 0, 0, false}, {4, 4, 7, 0, 0, false},
+        {2, 2, 8, 1, 0, false},          {2, 2, 8, 0, 257, false},
+    };
+    std::string path = dir + "/p.bmp";
+    for (const Case &c : cases) {
+        test_write_file(path, bmp_header(c.w, c.h, c.bits, c.compression, c.colours));
+        BITMAP *b = rm_load_bitmap(path.c_str(), nullptr);
+        EXPECT_EQ(b != nullptr, c.loads)
+            << c.w << "x" << c.h << "x" << c.bits << " " << c.compression << " " << c.colours;
+        rm_destroy(b);
+    }
+    // A pixel offset past the end of the file would have the reader walk to it byte by byte.
+    std::string far = bmp_header(2, 2, 24);
+    far[13] = '\x47';
+    test_write_file(dir + "/far.bmp", far);
+    EXPECT_EQ(rm_load_bitmap((dir + "/far.bmp").c_str(), nullptr), nullptr);
+    test_write_file(dir + "/short.bmp", "BM\x01");
+    EXPECT_EQ(rm_load_bitmap((dir + "/short.bmp").c_str(), nullptr), nullptr);
+    log_close();
+    EXPECT_NE(test_read_file(dir + "/log.txt").find("Bad picture header: " + path), std::string::npos);
+}
+
 void *no_memory(unsigned long) {
     return nullptr;
 }
