@@ -1,6 +1,6 @@
 // The boundary line scan: edge smoothing of doubled maps and the anti-aliasing of pictures.
 #include <allegro.h>
-#include <cstring>
+#include <emmintrin.h>
 
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -77,20 +77,28 @@ void scan_pass(uint8_t *const *lines, int last_pos, int last_line, int m_size, S
             }
             int cur = here[position];
             if (cur == prev) {
-                // Inside a run nothing happens but the step: go over it eight values at a time.
-                const uint64_t same = uint64_t(prev) * 0x0101010101010101ull;
-                for (;;) {
-                    int room = FORWARD ? last_pos - position : position;
-                    if (room < 9 || m_size - k < 9) {
+                // Inside a run nothing happens but the step: cross it sixteen values at a time,
+                // as far as the values stay equal and the line's steps last.
+                const __m128i same = _mm_set1_epi8(char(prev));
+                int avail = FORWARD ? last_pos - position : position;
+                if (avail > m_size - k - 1) {
+                    avail = m_size - k - 1;
+                }
+                while (avail >= 16) {
+                    const uint8_t *at = FORWARD ? here + position + 1 : here + position - 16;
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+                    unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, same)));
+                    int n = 16;
+                    if (equal != 0xFFFF) {
+                        unsigned differ = ~equal & 0xFFFF;
+                        n = FORWARD ? __builtin_ctz(differ) : __builtin_clz(differ) - 16;
+                    }
+                    position += n * STEP;
+                    k += n;
+                    avail -= n;
+                    if (n < 16) {
                         break;
                     }
-                    uint64_t word;
-                    memcpy(&word, here + (FORWARD ? position + 1 : position - 8), 8);
-                    if (word != same) {
-                        break;
-                    }
-                    position += 8 * STEP;
-                    k += 8;
                 }
                 position += STEP;
                 continue;
