@@ -3,6 +3,7 @@
 // every module is heard without reaching full scale.
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <unistd.h>
 
 #include "audio/music.h"
@@ -53,6 +54,20 @@ int peak_of(const std::vector<int> &v, size_t from = 0) {
     return p;
 }
 
+// Listens at least ms milliseconds and until the capture holds that much sound since its mark,
+// so that a mixer running late on a busy machine is waited for (10 s at the most).
+template <typename F> void listen_captured(int ms, F each) {
+    listen_for(ms, each);
+    const size_t wanted = size_t(ms) * 44100 / 1000 * 4;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (capture.size() < capture.mark + wanted && std::chrono::steady_clock::now() < give_up) {
+        listen_for(10, each);
+    }
+}
+void listen_captured(int ms) {
+    listen_captured(ms, [] {});
+}
+
 void quiet_then_listen() {
     stop_all_sounds();
     listen_for(100);
@@ -84,7 +99,7 @@ TEST(GameAudio, EveryGeneratedSoundLoadsAndIsHeard) {
         quiet_then_listen();
         ASSERT_GE(play_sound(number, 255, 127, 1000, 0), 0);
         int ms = std::min(400, int(1000.0 * s->len / s->freq) + 100);
-        listen_for(ms);
+        listen_captured(ms);
         std::vector<int> heard = capture.since_mark();
         EXPECT_GT(peak_of(heard), 1000);
         EXPECT_EQ(clipped(heard), 0);
@@ -100,7 +115,7 @@ TEST(GameAudio, FireAndIceLoopPastTheirEnd) {
         quiet_then_listen();
         ASSERT_GE(play_sound(number, 127, 127, 1000, 1), 0);
         // Listen past the loop's end; the last stretch must still carry the sound.
-        listen_for(int(seconds * 1000) + 500);
+        listen_captured(int(seconds * 1000) + 500);
         size_t before = capture.size();
         listen_for(300);
         std::vector<int> heard = capture.since_mark();
@@ -118,7 +133,7 @@ TEST(GameAudio, EveryModuleThroughTheGamesPlayerIsHeardUnclipped) {
         ASSERT_EQ(start_music(name.c_str()), 1);
         listen_for(200, feed_music);
         capture.start();
-        listen_for(1000, feed_music);
+        listen_captured(1000, feed_music);
         std::vector<int> heard = capture.since_mark();
         ASSERT_GT(heard.size(), 44100u);
         EXPECT_GT(peak_of(heard), 2000) << "too quiet";
