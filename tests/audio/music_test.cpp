@@ -1,5 +1,6 @@
 // Module music played through the real ALSA driver into a captured file.
 #include <allegro.h>
+#include <dumb.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,21 +187,41 @@ TEST_F(MusicTest, LevelsFollowTheOption) {
     }
 }
 
+// Any level asked for is held within 1 to 255 before it becomes the player's volume.
+TEST_F(MusicTest, VolumeLevelsAreClampedToOneTo255) {
+    test_write_file("music/1.xm", fixtures::xm());
+    ASSERT_EQ(start_music("1"), 1);
+    struct Case {
+        int level, expected;
+    };
+    const Case cases[] = {{-40, 1}, {0, 1}, {1, 1}, {128, 128}, {255, 255}, {256, 255}, {1000, 255}};
+    for (const Case &c : cases) {
+        set_music_volume(c.level);
+        EXPECT_FLOAT_EQ(music_player->volume, c.expected / 255.0f) << c.level;
+    }
+}
+
 // Switching away pauses the music and coming back resumes it; music that the option has
 // paused stays paused when the game comes back.
 TEST_F(MusicTest, SwitchingAwayPausesAndComingBackResumes) {
     test_write_file("music/1.xm", fixtures::xm());
     ASSERT_EQ(start_music("1"), 1);
     ASSERT_EQ(display_music_pause_hook, pause_music);
+    feed_for(100);
     display_music_pause_hook();
     EXPECT_EQ(music_started, 1);
+    long paused_at = duh_sigrenderer_get_position(music_player->renderer);
+    EXPECT_GT(paused_at, 0);
     settle_then_listen();
     feed_for(300);
     EXPECT_EQ(capture.peak(), 0);
+    EXPECT_EQ(duh_sigrenderer_get_position(music_player->renderer), paused_at) << "nothing rendered";
     display_music_resume_hook();
     settle_then_listen();
     feed_for(300);
     EXPECT_GT(capture.peak(), 500);
+    // Where it stopped, not from the beginning: the module renders on from the paused position.
+    EXPECT_GT(duh_sigrenderer_get_position(music_player->renderer), paused_at);
 
     set_option_value(OPT_MUSIC_VOLUME, VOLUME_OFF);
     apply_music_volume();

@@ -275,6 +275,29 @@ TEST(Sound, LoopsAreAdjustedAndStoppedUnlessTheMasterVolumeSaysNo) {
     EXPECT_EQ(capture.peak(), 0);
 }
 
+// adjust_sound scales like play_sound, but OFF only silences a running loop: the fire and ice
+// loops keep going at volume 0 instead of being refused.
+TEST(Sound, AdjustingScalesByTheOptionAndOffOnlySilences) {
+    int n = sound_ice;
+    set_option_value(OPT_SOUND_VOLUME, 0);
+    silence_then_listen();
+    int voice = play_sound(n, 127, 127, 1000, 1);
+    ASSERT_GE(voice, 0);
+    struct Case {
+        int option, volume, expected;
+    };
+    const Case cases[] = {{2, 255, 153}, {1, 100, 80}, {4, 255, 51}, {VOLUME_OFF, 255, 0}, {0, 300, 255}};
+    for (const Case &c : cases) {
+        set_option_value(OPT_SOUND_VOLUME, c.option);
+        adjust_sound(n, c.volume, 127, 1000, 1);
+        EXPECT_EQ(voice_get_volume(voice), c.expected) << c.option << " " << c.volume;
+        EXPECT_EQ(voice_check(voice), sound_table[n].sample) << "the loop keeps running";
+    }
+    EXPECT_NE(log_text_now().find("Illegal volume used: 300\n"), std::string::npos);
+    set_option_value(OPT_SOUND_VOLUME, 0);
+    EXPECT_EQ(stop_sound(n), 1);
+}
+
 TEST(Sound, StartingMusicStopsEveryEffect) {
     int n = long_sound();
     int voice = play_sound(n, 255, 127, 1000, 1);
