@@ -14,6 +14,7 @@
 #include "boards/packs.h"
 #include "boards/picture32.h"
 #include "frame/game_state.h"
+#include "play/play.h"
 #include "tests/boards/boards_fixture.h"
 
 namespace {
@@ -71,9 +72,19 @@ TEST_F(BoardToolTest, PictureIsTheBoardAsTheGameComposesIt) {
     board_number = 1;
     load_board();
     render_board();
+    // The bat at rest. FRIENDLY, the first choice, starts every board with the bat 100 units
+    // (1280ths of the width) wider, keeping its centre.
+    BatShape &shape = bat_shapes[0];
+    bat.shape = 0;
     bat.x = screen_w / 2;
     bat.y = scale_y_480(448) << 16;
     bat.drawn_x = -1;
+    bat.resize_pending = 1;
+    shape.width = shape.normal_width;
+    shape.applied_units = shape.normal_width * 1280 / screen_w;
+    shape.units_now = shape.units_target = shape.applied_units + 100;
+    apply_bat_width(1);
+    EXPECT_EQ(shape.width, (shape.normal_width * 2 + 100) / 2);
     save_under_bat();
     draw_bat();
     ASSERT_EQ(chdir(here.c_str()), 0);

@@ -23,6 +23,7 @@
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "saf/saf.h"
 #include "tools/pellavine-tool/tool.h"
 
@@ -222,13 +223,10 @@ static int board_render(int argc, char **argv) {
         return tool_error("pack %d has boards 1 to %d", pack, int(pack_num_boards));
     }
     board_number = board;
+    // The bat at rest, as every board starts: wider on FRIENDLY.
+    reset_bat();
     load_board();
     render_board();
-    // The bat at rest, as every board starts.
-    bat.shape = 0;
-    bat.x = screen_w / 2;
-    bat.y = int32_t(uint32_t(scale_y_480(448)) << 16);
-    bat.drawn_x = -1;
     save_under_bat();
     draw_bat();
 
