@@ -169,6 +169,60 @@ TEST_F(BrickDrawTest, RevealedBrickIsDrawnOverTheBareBackground) {
     EXPECT_EQ(px(c.right - 1, c.bottom - 1), BACKGROUND);
 }
 
+TEST_F(BrickDrawTest, EachSpecialBrickShowsItsIconBeforeOrAfterTheBevelMaskedOrCopied) {
+    // At 640 wide an icon is as large as the cell, so its top row lies under the bevel's top
+    // ring: an icon drawn before the bevel comes out brightened by 96 there. Every icon is
+    // magenta but for two marks, one in the top row and one in the middle.
+    set_option_value(OPT_BRICK_EDGES, 1);
+    struct Case {
+        int type, k, row;
+        bool before, masked;
+    };
+    const Case cases[] = {
+        {BRICK_UP, 0, 0, true, true},          {BRICK_RIGHT, 1, 0, true, true},
+        {BRICK_DOWN, 2, 0, true, true},        {BRICK_LEFT, 3, 0, true, true},
+        {BRICK_MYSTERY, 4, 0, true, true},     {BRICK_DIAMOND, 5, 0, false, true},
+        {BRICK_RAIN, 6, 0, false, true},       {BRICK_4BALL, 7, 0, false, true},
+        {BRICK_XFIRE, 8, 0, false, true},      {BRICK_YFIRE, 9, 0, false, true},
+        {BRICK_KEY, 10, 0, false, true},       {BRICK_LOCK, 11, 0, false, false},
+        {BRICK_SLOW, 6, 1, false, false},      {BRICK_FAST, 7, 1, false, false},
+        {BRICK_SILVER_OFF, 1, 1, false, true}, {BRICK_GOLD_WHITE, 5, 1, false, true},
+    };
+    const auto mark = [](int k, int row) {
+        return uint32_t((100 + 4 * k) << 16 | (100 + 40 * row) << 8 | 120);
+    };
+    clear_to_color(brick_icons, 0xFF00FF);
+    for (int row = 0; row < 2; row++) {
+        for (int k = 0; k < 12; k++) {
+            putpixel(brick_icons, k * 32 + 5, row * 20, int(mark(k, row)));
+            putpixel(brick_icons, k * 32 + 16, row * 20 + 10, int(mark(k, row)));
+        }
+    }
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.type);
+        clear_brick_grid();
+        clear_to_color(screen_image, BOARD);
+        brick_cell(7, 7).type = int8_t(k.type);
+        draw_brick(7, 7, 0);
+        const CellRect c = brick_cell_rect(7, 7);
+        const bool star = brick_is_star(k.type);
+        EXPECT_EQ(px(c.left + 16, c.top + 10), mark(k.k, k.row));
+        EXPECT_EQ(px(c.left + 5, c.top), k.before ? shifted(mark(k.k, k.row), 96) : mark(k.k, k.row));
+        // An icon pixel that is magenta: left out, or copied as it is.
+        const uint32_t under = star ? BACKGROUND : BOARD;
+        EXPECT_EQ(px(c.left + 20, c.top + 14), k.masked ? under : 0xFF00FFu);
+    }
+    // A smaller icon shows that LOCK fills the whole cell with grey after the bevel.
+    brick_icon_w = 16;
+    brick_icon_h = 10;
+    clear_brick_grid();
+    brick_cell(7, 7).type = BRICK_LOCK;
+    draw_brick(7, 7, 0);
+    const CellRect c = brick_cell_rect(7, 7);
+    EXPECT_EQ(px(c.left + 2, c.top), 0x6F6F6Fu);
+    EXPECT_EQ(px(c.right - 1, c.bottom - 1), 0x6F6F6Fu);
+}
+
 TEST_F(BrickDrawTest, ExplosiveBrickShowsTheStripsFirstFrame) {
     BITMAP *strip = create_bitmap_ex(32, 200, 40);
     clear_to_color(strip, 0x00FF00);
