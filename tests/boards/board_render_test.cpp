@@ -108,7 +108,12 @@ BITMAP *expected_background(const char *name, int w, int hc, bool plain) {
     antialias_saf(last_area_map, work, 0, 0);
     BITMAP *out = create_bitmap_ex(32, 1280, 960);
     clear_to_color(out, 0);
-    resize_bitmap(work, out, w, hc);
+    if (w == work->w) {
+        // 640 and 1280 wide: the work picture is the screen's size and is copied as it is.
+        blit(work, out, 0, 0, 0, 0, w, hc);
+    } else {
+        resize_bitmap(work, out, w, hc);
+    }
     destroy_bitmap(work);
     rm_destroy(last_area_map);
     free_ckeys(last_ckeys);
