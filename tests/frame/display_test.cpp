@@ -133,7 +133,8 @@ std::string window_name(Display *d, Window w) {
 
 // A window manager closes a window by sending it WM_DELETE_WINDOW; the game turns that into
 // the quit state. Other test programs may have windows titled Pellavine on the same X server,
-// so ours is found under a title of its own first.
+// so ours is found under a title of its own first. The waits end as soon as the X server has
+// answered; their limits are generous because the whole suite shares one loaded server.
 TEST(Display, WindowIsTitledAndItsCloseRequestQuits) {
     ASSERT_EQ(display_open(1, 1), 1);
     std::string own = "display test " + std::to_string(getpid());
@@ -141,7 +142,7 @@ TEST(Display, WindowIsTitledAndItsCloseRequestQuits) {
     Display *d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Window w = 0;
-    for (int tries = 0; tries < 100 && !w; tries++) {
+    for (int tries = 0; tries < 250 && !w; tries++) {
         w = find_window(d, DefaultRootWindow(d), own.c_str());
         if (!w) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -150,7 +151,7 @@ TEST(Display, WindowIsTitledAndItsCloseRequestQuits) {
     ASSERT_NE(w, 0u) << "our window was not found";
     ASSERT_EQ(display_open(1, 1), 1);
     std::string title;
-    for (int tries = 0; tries < 100 && title != "Pellavine"; tries++) {
+    for (int tries = 0; tries < 500 && title != "Pellavine"; tries++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         title = window_name(d, w);
     }
@@ -166,7 +167,7 @@ TEST(Display, WindowIsTitledAndItsCloseRequestQuits) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XFlush(d);
-    for (int tries = 0; tries < 200 && game_state != GAME_QUIT; tries++) {
+    for (int tries = 0; tries < 500 && game_state != GAME_QUIT; tries++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(game_state, GAME_QUIT);
