@@ -45,7 +45,6 @@ Fixture &fixture() {
 
 void BM_Double(benchmark::State &state) {
     Fixture &f = fixture();
-    BITMAP *copy = create_bitmap_ex(8, 640, 480);
     for (auto _ : state) {
         state.PauseTiming();
         BITMAP *work = rm_create_bitmap_ex(8, 640, 480);
@@ -57,7 +56,6 @@ void BM_Double(benchmark::State &state) {
         rm_destroy(work);
         state.ResumeTiming();
     }
-    destroy_bitmap(copy);
 }
 
 void BM_Draw(benchmark::State &state) {
