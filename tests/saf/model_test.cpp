@@ -158,6 +158,18 @@ TEST(SafBuffer, ClearingWithoutABufferIsFatal) {
     EXPECT_NE(test_read_file(dir + "/log.txt").find("no saf buffer to clear!\n"), std::string::npos);
 }
 
+TEST(SafBuffer, NoBufferLikeNothingIsFatal) {
+    saf_test_init();
+    std::string dir = test_make_temp_dir("buffer_make_fatal");
+    EXPECT_EXIT(
+        {
+            saf_fatal_in(dir);
+            create_saf_buffer(nullptr);
+        },
+        ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
+    EXPECT_NE(test_read_file(dir + "/log.txt").find("cannot open saf buffer of 0 x 0\n"), std::string::npos);
+}
+
 TEST(SafState, ResetAndDoubleFlag) {
     saf_test_init();
     saf_double_resolution = 0;
