@@ -126,14 +126,15 @@ static void draw_background() {
     copy_columns(screen_image, background_bitmap);
 }
 
-static void rise_sun() {
+void title_rise_sun() {
     log_verbose("Starting title screen appear animation");
     SunRise sun;
     sun_rise_start(&sun, screen_w);
     int x = layout_k(1);
     int shown_y = sun.y;
     timer_reset();
-    while (sun.y > sun.final_y && game_state != GAME_QUIT) {
+    // The sun always finishes its rise; a closed window stops the lettering that follows.
+    while (sun.y > sun.final_y) {
         int n = timer_ticks(240);
         if (n <= 0) {
             continue;
@@ -205,7 +206,7 @@ void build_title() {
         log_fatal("Can't load title music..");
     }
     reveal_left();
-    rise_sun();
+    title_rise_sun();
     fade_in_lettering();
     input_position_mouse(int(screen_w * 0.75), int(playing_h * 0.5));
 }
@@ -302,11 +303,10 @@ static void run_sub_page(TitleRun *run, void (*page)()) {
         return;
     }
     page();
+    title_show_page(run, TITLE_INFO_OPTIONS);
     if (game_state == GAME_QUIT) {
         run->leave = 1;
-        return;
     }
-    title_show_page(run, TITLE_INFO_OPTIONS);
 }
 
 static void run_option_sub_page(TitleRun *run, int option_page) {
@@ -314,11 +314,10 @@ static void run_option_sub_page(TitleRun *run, int option_page) {
         return;
     }
     title_later_pages.run_options_page(option_page);
+    title_show_page(run, TITLE_INFO_OPTIONS);
     if (game_state == GAME_QUIT) {
         run->leave = 1;
-        return;
     }
-    title_show_page(run, TITLE_INFO_OPTIONS);
 }
 
 static void other_games() {

@@ -93,6 +93,9 @@ struct SunRise {
 };
 void sun_rise_start(SunRise *sun, int sw);
 void sun_rise_step(SunRise *sun);
+// The sun rising from below to its place at the top left, into the back buffer, the background
+// picture and the screen.
+void title_rise_sun();
 
 // The pages that come with later parts of the front end. While one is none, its button or row
 // plays the click and changes nothing.

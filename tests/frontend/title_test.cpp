@@ -342,8 +342,13 @@ void fake_about() {
 void fake_options(int page) {
     option_page_run = page;
 }
+// A page that draws its own picture, and the window is closed while it is up.
 void closing_about() {
+    clear_to_color(screen_image, 0);
     game_state = GAME_QUIT;
+}
+void closing_options(int page) {
+    closing_about();
 }
 
 TEST_F(TitlePages, InformationAndOptionButtonsRunTheirPagesWhenPresent) {
@@ -374,8 +379,17 @@ TEST_F(TitlePages, InformationAndOptionButtonsRunTheirPagesWhenPresent) {
         click(1000, info_y(c.row));
         EXPECT_EQ(option_page_run, c.page) << c.row;
     }
+    // Closed while a sub-page is up: page 2 is shown again, then the title is left.
     title_later_pages.show_about = closing_about;
-    EXPECT_EQ(click(100, info_y(0)), 1);
+    title_later_pages.run_options_page = closing_options;
+    for (int x : {100, 1000}) {
+        game_state = GAME_TITLE;
+        run.leave = 0;
+        clear_to_color(shown, 0);
+        EXPECT_EQ(click(x, info_y(0)), 1) << x;
+        EXPECT_EQ(title_page, TITLE_INFO_OPTIONS) << x;
+        EXPECT_EQ(getpixel(shown, 5, 5), 0x203040) << x;
+    }
 }
 
 int fake_three_save_points(int pack) {
@@ -437,6 +451,27 @@ TEST_F(TitlePages, HoverOnTheMainMenuHighlightsButtons) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The rising sun on the screen
+
+class TitleBuild : public MenuTest {};
+
+TEST_F(TitleBuild, TheSunRisesToItsPlaceWithoutTrailEvenWhenTheWindowIsClosed) {
+    title_sun = make_picture(40, 30, 0xFFAA00);
+    // Closed before the rise: the sun still rises to its place on the screen.
+    game_state = GAME_QUIT;
+    title_rise_sun();
+    const int x = 16, final_y = 17; // ([1 K], [1 L]) at 1280
+    EXPECT_EQ(getpixel(shown, x, final_y), 0xFFAA00);
+    EXPECT_EQ(getpixel(shown, x + 39, final_y + 29), 0xFFAA00);
+    EXPECT_EQ(getpixel(background_bitmap, x + 20, final_y + 15), 0xFFAA00);
+    EXPECT_EQ(getpixel(screen_image, x + 20, final_y + 15), 0xFFAA00);
+    // Everything the sun passed on its way up from 986 shows the background again.
+    EXPECT_EQ(differing(shown, background_bitmap, x, final_y + 30, 40, 960 - final_y - 30), 0);
+    destroy_bitmap(title_sun);
+    title_sun = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The title artwork of the game folder, made at every screen width.
