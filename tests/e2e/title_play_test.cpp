@@ -160,16 +160,18 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
         e2e::pause_ms(150);
     }
     x.click_at(320, 400);
-    e2e::pause_ms(1500);
-    Shot playing;
-    ASSERT_TRUE(x.screenshot("playing_640", &playing));
-    int changed = 0;
-    for (int y = 40; y < 480; y++) {
-        for (int px = 0; px < 640; px++) {
-            changed += playing.pixel(px, y) != board.pixel(px, y);
+    // A loaded machine may take a while to show the moving ball: look again until it does.
+    auto moved = [&](const Shot &s) {
+        int changed = 0;
+        for (int y = 40; y < 480; y++) {
+            for (int px = 0; px < 640; px++) {
+                changed += s.pixel(px, y) != board.pixel(px, y);
+            }
         }
-    }
-    EXPECT_GT(changed, 200) << "nothing moved on the board";
+        return changed > 200;
+    };
+    Shot playing;
+    EXPECT_TRUE(wait_for_screen(x, "playing_640", &playing, moved, 15)) << "nothing moved on the board";
 
     // The window's close button in the middle of the board.
     EXPECT_GE(x.send_close_request(), 1);
