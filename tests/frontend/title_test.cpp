@@ -450,6 +450,84 @@ TEST_F(TitlePages, HoverOnTheMainMenuHighlightsButtons) {
     EXPECT_EQ(getpixel(shown, 390, 374 + 34 + 2), 0x203040);
 }
 
+// A pack row at 1280: row 1 (pack 4, 11 boards) at y = [29 L] + [2.5 L] = 535.
+TEST_F(TitlePages, APackRowIsLaidOutAndHighlightedAsThePageDrawsIt) {
+    click(500, 450);
+    ASSERT_EQ(title_page, TITLE_CHOOSE_PLAY);
+    const int bg = 0x203040, lit = 0x203040 + 0x202020, y = 535;
+    draw_pack_row(1, 1, 1);
+    struct Point {
+        int x, y, colour;
+    } points[] = {
+        // The highlight from ([16 K], y - [0.5 L] + 2) to ([65 K], y + [2.5 L] - 1).
+        {256, y - 6, lit},
+        {1040, y + 41, lit},
+        {255, y - 6, bg},
+        {256, y - 7, bg},
+        {1041, y + 41, bg},
+        {1040, y + 42, bg},
+        // The icon at ([17 K], y + 1), its shadow one pixel right and down, black.
+        {272, y + 1, 0xFF0000},
+        {303, y + 32, 0xFF0000},
+        {304, y + 2, 0},
+        {273, y + 33, 0},
+        {272, y + 33, lit},
+        // The name at ([20 K], y + 1) in the pack's colour, the count at ([59 K], y + 1).
+        {320 + 2, y + 3, 0x00FF00},
+        {944 + 2, y + 3, 0xFFFFFF},
+        {944 + 34 + 2, y + 3, 0xFFFFFF},
+    };
+    for (const Point &p : points) {
+        EXPECT_EQ(getpixel(shown, p.x, p.y), p.colour) << p.x << ", " << p.y;
+    }
+    // Plain again: the background where the highlight was.
+    draw_pack_row(1, 0, 1);
+    EXPECT_EQ(getpixel(shown, 256, y - 6), bg);
+    EXPECT_EQ(getpixel(shown, 1040, y + 41), bg);
+}
+
+// The buttons' highlights, text places and screen copies at 1280, from the table of buttons.
+TEST_F(TitlePages, ButtonsAreHighlightedAndLetteredWhereTheTableSays) {
+    const int bg = 0x203040, lit = 0x203040 + 0x1F1F1F;
+    struct Case {
+        int id, x1, y1, x2, y2; // the highlight, inclusive
+        int tx, ty;             // where the text's glyph boxes start
+    } cases[] = {
+        {TITLE_PLAY, 384, 408, 671, 527, 400, 425},
+        {TITLE_OPTIONS, 384, 544, 671, 663, 400, 560}, // one pixel higher
+        {TITLE_EXIT, 384, 680, 671, 799, 400, 696},
+        {TITLE_ABOUT, 32, 527, 543, 585, 48, 544},
+        {TITLE_OTHER_GAMES, 32, 799, 543, 857, 48, 816},
+        // Right-aligned to end at 1248: "GAME OPTIONS" and "STARTUP" in 34-pixel cells.
+        {TITLE_GAME_OPTIONS, 816, 527, 1263, 585, 1248 - 12 * 34, 544},
+        {TITLE_STARTUP, 816, 799, 1263, 857, 1248 - 7 * 34, 816},
+        {TITLE_DONE, 560, 884, 719, 942, 576, 901},
+    };
+    for (const Case &c : cases) {
+        clear_to_color(screen_image, bg);
+        clear_to_color(background_bitmap, bg);
+        clear_to_color(shown, 0);
+        draw_title_button(c.id, 1, 1);
+        EXPECT_EQ(getpixel(screen_image, c.x1, c.y1), lit) << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.x2, c.y2), lit) << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.x1 - 1, c.y1), bg) << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.x1, c.y1 - 1), bg) << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.x2 + 1, c.y2), c.x2 + 1 < 1280 ? bg : -1) << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.x2, c.y2 + 1), bg) << c.id;
+        // The test fonts' strokes start two pixels into each glyph box.
+        EXPECT_EQ(getpixel(screen_image, c.tx + 2, c.ty + 2), c.id == TITLE_DONE ? 0xFFFF00 : 0xFFFFFF)
+            << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.tx + 1, c.ty + 2), lit) << c.id;
+        EXPECT_EQ(getpixel(screen_image, c.tx + 2, c.ty + 1), lit) << c.id;
+        // The whole highlight reached the screen.
+        EXPECT_EQ(differing(shown, screen_image, c.x1, c.y1, c.x2 - c.x1 + 1, c.y2 - c.y1 + 1), 0) << c.id;
+        // Plain again: the button's area is the background with the text.
+        draw_title_button(c.id, 0, 1);
+        EXPECT_EQ(getpixel(shown, c.x1, c.y1), bg) << c.id;
+        EXPECT_EQ(getpixel(shown, c.x2, c.y2), bg) << c.id;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
