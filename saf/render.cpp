@@ -220,6 +220,11 @@ void gradient_rect(BITMAP *dest, CKeyList *list, int k, int ox, int oy) {
         bitmap_color_depth(dest) != 32) {
         return;
     }
+    // An empty rectangle holds no pixel; its cells would be 0 wide or high and the steps per
+    // pixel a division by zero.
+    if (saf_rect.x2 < saf_rect.x1 || saf_rect.y2 < saf_rect.y1) {
+        return;
+    }
     draw_gradient(dest, list->key[k], saf_rect, ox, oy, false);
 }
 

@@ -206,6 +206,30 @@ TEST(GradientRect, FillsTheCurrentRectangleWithoutMask) {
     free_ckeys(keys);
 }
 
+TEST(GradientRect, EmptyRectangleDrawsNothing) {
+    saf_test_init();
+    CKeyList *keys = create_ckeys(1);
+    add_ckey(keys, 0, 0, 0x405060);
+    BITMAP *out = canvas(20, 10);
+    // A right edge one left of the left edge makes cells of width 0, and a bottom just above the
+    // top cells of height 0; as a grid of three rows they would still reach row 4. Nothing is drawn.
+    const SafRect rects[] = {{5, 4, 2, 8}, {5, 9, 5, 4}, {5, 4, 5, 4}};
+    for (const SafRect &rect : rects) {
+        for (int grid_h : {1, 3}) {
+            keys->key[1].grid_h = uint8_t(grid_h);
+            saf_rect = rect;
+            gradient_rect(out, keys, 1, 0, 0);
+            for (int y = 0; y < 10; y++) {
+                for (int x = 0; x < 20; x++) {
+                    ASSERT_EQ(pixel32(out, x, y), CANVAS) << x << "," << y;
+                }
+            }
+        }
+    }
+    destroy_bitmap(out);
+    free_ckeys(keys);
+}
+
 TEST(DoubleAreaMap, KeepsAreasAndSmoothsSteps) {
     saf_test_init();
     BITMAP *map = rm_create_bitmap_ex(8, 5, 5);
