@@ -34,6 +34,8 @@ void (*status_copy_hook)(int x, int y, int w, int h) = nullptr;
 
 // The value of extra_bonus_timer when the letters were last drawn.
 static int32_t letters_drawn_timer = 0;
+// The intensity each spare-bat icon was last drawn with into the top bar (0 none).
+static int32_t bat_icon_drawn[NUM_BAT_ICONS] = {};
 
 static constexpr int WHITE = 0xFFFFFF;
 static constexpr int BONUS_POPUP_TICKS = 500;
@@ -178,6 +180,9 @@ void status_reset() {
     }
     blit(status_clean, status_work, 0, 0, 0, 0, status_clean->w, status_clean->h);
     blit(status_clean, status_shown, 0, 0, 0, 0, status_clean->w, status_clean->h);
+    for (int32_t &drawn : bat_icon_drawn) {
+        drawn = 0;
+    }
 }
 
 void new_game_status() {
@@ -222,7 +227,8 @@ static void reveal_wipe() {
     int shown = fix_to_int(edge);
     timer_reset();
     while (shown <= playing_h) {
-        int steps = timer_ticks(WIPE_RATE);
+        // Without a stopwatch (no counter on this machine) the wipe runs a step per pass.
+        int steps = timer_freq > 0 ? timer_ticks(WIPE_RATE) : 1;
         if (steps <= 0) {
             continue;
         }
@@ -279,6 +285,7 @@ void board_reveal() {
     for (int i = 0; i < NUM_BAT_ICONS; i++) {
         bat_icon_target[i] = i < spare_bats ? 255 : 0;
         bat_icon_current[i] = 0;
+        bat_icon_drawn[i] = 0;
     }
     status_live = 0;
 }
@@ -336,13 +343,23 @@ void draw_bat_icons() {
     const int y = playfield_top / 2 - icon->h / 2;
     const int advance = int(std::lround((icon->w - 4) * 1.2));
     for (int i = 0; i < NUM_BAT_ICONS; i++) {
-        if (bat_icon_current[i] == 0) {
+        const int32_t now = bat_icon_current[i];
+        // An icon is redrawn while it fades, and once more when it has reached its target
+        // between two frames (several ticks run before a frame on a slow machine), so that
+        // the bar always ends up showing it as it is; one that has faded out is taken off.
+        if (now == 0) {
+            if (bat_icon_drawn[i] != 0) {
+                restore_rect(status_work, x, 0, icon->w, status_work->h);
+                bar_to_screen(status_work, x, 0, icon->w, playfield_top, 0);
+                bat_icon_drawn[i] = 0;
+            }
             continue;
         }
-        if (bat_icon_current[i] != bat_icon_target[i]) {
+        if (now != bat_icon_target[i] || now != bat_icon_drawn[i]) {
             restore_rect(status_work, x, 0, icon->w, status_work->h);
-            trans_masked_blit(icon, status_work, 0, 0, x, y, icon->w, icon->h, bat_icon_current[i]);
+            trans_masked_blit(icon, status_work, 0, 0, x, y, icon->w, icon->h, now);
             bar_to_screen(status_work, x, 0, icon->w, playfield_top, 0);
+            bat_icon_drawn[i] = now;
         }
         x -= advance;
     }

@@ -256,6 +256,9 @@ TEST_F(StatusTest, IconOfTheLostBatFadesOutAndOnlyItsRectangleIsCopied) {
     EXPECT_EQ(bat_icon_current[0], 255);
     copies().clear();
     draw_bat_icons();
+    EXPECT_EQ(copies().size(), 2u) << "both are drawn once more at their full intensity";
+    copies().clear();
+    draw_bat_icons();
     EXPECT_TRUE(copies().empty()) << "icons at their target are left alone";
 
     // A life is lost with 2 spare bats: the icon of index 1 goes, index 0 stays.
@@ -269,13 +272,14 @@ TEST_F(StatusTest, IconOfTheLostBatFadesOutAndOnlyItsRectangleIsCopied) {
         step_bat_icons();
         copies().clear();
         draw_bat_icons();
-        if (t < 64) {
-            ASSERT_EQ(copies().size(), 1u) << t;
-            EXPECT_EQ(copies()[0], (Copy{x1, 0, icon->w, playfield_top}));
-        } else {
-            EXPECT_TRUE(copies().empty());
-        }
+        // Each frame of the fade copies that icon's rectangle alone; at 0 it is taken off.
+        ASSERT_EQ(copies().size(), 1u) << t;
+        EXPECT_EQ(copies()[0], (Copy{x1, 0, icon->w, playfield_top}));
     }
+    copies().clear();
+    draw_bat_icons();
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(top_differs(clean, x1, icon->w), 0) << "the faded icon left something behind";
     EXPECT_EQ(bat_icon_current[0], 255);
     EXPECT_EQ(bat_icon_current[1], 0);
     // The icon still shown is untouched on the screen.
@@ -284,6 +288,21 @@ TEST_F(StatusTest, IconOfTheLostBatFadesOutAndOnlyItsRectangleIsCopied) {
     EXPECT_EQ(differing(probe, kept, 0, 0, icon->w, playfield_top), 0);
     destroy_bitmap(probe);
     destroy_bitmap(kept);
+}
+
+TEST_F(StatusTest, IconsShowEvenWhenTheyReachTheirTargetBetweenTwoFrames) {
+    spare_bats = 3;
+    board_reveal();
+    status_play_begins();
+    // Six ticks before the next frame, as on a slow machine: 254 has become 255 already.
+    for (int k = 0; k < 6; k++) {
+        step_bat_icons();
+    }
+    copies().clear();
+    draw_bat_icons();
+    EXPECT_EQ(copies().size(), 3u);
+    const int x0 = playfield_right - icon->w - 1;
+    EXPECT_GT(top_differs(clean, x0, icon->w), 50) << "the first icon never reached the screen";
 }
 
 TEST_F(StatusTest, NextBoardNotice) {

@@ -6,6 +6,7 @@
 #include <allegro.h>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/music.h"
@@ -22,6 +23,7 @@
 #include "frame/resources.h"
 #include "frame/scrambler.h"
 #include "game/board_loop.h"
+#include "frontend/fonts.h"
 #include "frontend/status_bar.h"
 #include "game/pending.h"
 #include "platform/platform.h"
@@ -92,10 +94,20 @@ void load_artwork() {
         load_brick_icons();
     }
     load_ball_graphics();
+    // The status bar and the powerups as start-up makes them; the bar copies nothing while no
+    // screen stands in for it.
+    new_game_status();
+    if (file_there("gfx/status.safi")) {
+        status_create();
+    }
+    load_powerup_graphics();
     if (file_there("gfx/bat2.safi") && file_there("gfx/bat_1.safi")) {
         load_bat_graphics();
     } else {
         make_plain_bat();
+    }
+    if (file_there("Gfx/Fonts/font_0.bmp")) {
+        load_fonts();
     }
     scan_board_packs();
     std::memset(&input(), 0, sizeof(ScriptedInput));
@@ -171,6 +183,9 @@ struct BoardResult {
 };
 
 // Plays the board that start_board (or the fixture) has set up, to its end.
+// Called after every tick (and its frame, if one was drawn) when set.
+void (*after_tick)(int tick) = nullptr;
+
 BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     if (fixture) {
         game_state = GAME_PLAYING;
@@ -204,6 +219,9 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
         r.ticks++;
         if (r.ticks % ticks_per_frame == 0) {
             draw_frame();
+        }
+        if (after_tick) {
+            after_tick(r.ticks);
         }
     }
     r.cleared = board_complete == 1 && leave_board_loop == 1;
@@ -265,6 +283,102 @@ TEST_F(ReplayTest, BoardOneIsClearedTheSameWayEveryTime) {
     EXPECT_EQ(b.resources, a.resources);
     RecordProperty("ticks", a.ticks);
     RecordProperty("score", a.score);
+}
+
+// What a player sees of board 1: a picture stands in for the screen and takes both the frames
+// and the status bars. Pictures of the moments worth looking at go to build/status-shots/.
+struct LookState {
+    int top_wrong = -1;   // pixels of the top bar on the screen unlike the composed one
+    int icon_pixels = -1; // pixels of the first spare-bat icon's place unlike the empty bar
+    int items_seen = 0;
+    int letters_seen = 0;
+    int crystals_seen = 0;
+    int message_seen = 0;
+    int shots = 0;
+};
+LookState look;
+
+void save_look(const char *name) {
+    const std::string dir = std::string(PELLAVINE_BUILD_DIR) + "/status-shots";
+    mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/" + name + ".bmp";
+    BITMAP *part = create_bitmap_ex(32, screen_w, playing_h);
+    blit(frame_target, part, 0, 0, 0, 0, screen_w, playing_h);
+    save_bitmap(path.c_str(), part, nullptr);
+    destroy_bitmap(part);
+    look.shots++;
+}
+
+void look_after_tick(int tick) {
+    if (tick % TICKS_PER_FRAME != 0) {
+        return;
+    }
+    if (tick == TICKS_PER_FRAME) {
+        save_look("board1_start");
+    }
+    if (items_in_air() >= 2 && look.items_seen++ == 0) {
+        save_look("board1_items");
+        look.top_wrong = 0;
+        look.icon_pixels = 0;
+        const int icon_x = playfield_right - bat_shapes[0].icon->w - 1;
+        for (int y = 0; y <= playfield_top; y++) {
+            for (int x = 0; x < screen_w; x++) {
+                const int p = getpixel(frame_target, x, y);
+                look.top_wrong += p != getpixel(status_work, x, y) ? 1 : 0;
+                if (x >= icon_x && x < icon_x + bat_shapes[0].icon->w) {
+                    look.icon_pixels += p != getpixel(status_clean, x, y) ? 1 : 0;
+                }
+            }
+        }
+    }
+    int letters = 0;
+    for (int32_t l : extra_letters) {
+        letters += l;
+    }
+    if (letters > 0 && look.letters_seen++ == 0) {
+        save_look("board1_letter");
+    }
+    if (crystal_slots[1] != -1 && look.crystals_seen++ == 0) {
+        save_look("board1_crystals");
+    }
+    if ((crystal_bonus_timer > 0 || combo_timer > 0) && look.message_seen++ == 0) {
+        save_look("board1_message");
+    }
+}
+
+TEST_F(ReplayTest, BoardOneAsThePlayerSeesItWithItsItemsAndBars) {
+    if (!pack_present(0) || !status_work || !item_table[0].picture) {
+        GTEST_SKIP() << "the game data is not in the game folder";
+    }
+    look = LookState{};
+    clear_to_color(frame_target, 0);
+    status_target = frame_target;
+    after_tick = look_after_tick;
+    new_game_status();
+    start_board_pack(0);
+    const BoardResult r = play_board(false, SEED, TICKS_PER_FRAME);
+    after_tick = nullptr;
+    EXPECT_TRUE(r.cleared);
+    EXPECT_GT(look.items_seen, 0) << "no two items were ever in the air";
+    EXPECT_EQ(look.top_wrong, 0) << "the top bar on the screen differs from the composed one";
+    EXPECT_GT(look.icon_pixels, 20) << "no spare-bat icon on the screen";
+    EXPECT_GT(look.shots, 1);
+    // Every change of a bar reached the screen, region by region: the bars on the screen are
+    // the bars as composed, the top one with the next board's notice.
+    const int bar_h = playfield_top + 1;
+    int top_wrong = 0;
+    int bottom_wrong = 0;
+    for (int y = 0; y < bar_h; y++) {
+        for (int x = 0; x < screen_w; x++) {
+            top_wrong += getpixel(frame_target, x, y) != getpixel(status_work, x, y) ? 1 : 0;
+            bottom_wrong +=
+                getpixel(frame_target, x, playing_h - playfield_top + y) != getpixel(status_shown, x, y) ? 1
+                                                                                                         : 0;
+        }
+    }
+    EXPECT_EQ(top_wrong, 0) << "the top bar on the screen differs from the composed one";
+    EXPECT_EQ(bottom_wrong, 0) << "the bottom bar on the screen differs from the composed one";
+    status_target = nullptr;
 }
 
 TEST_F(ReplayTest, EveryBoardOfBothDefaultPacksCanBeCleared) {
