@@ -311,6 +311,42 @@ TEST(Antialias, StraightEdgesStayAndStepsAreBlended) {
     destroy_bitmap(stairs);
 }
 
+// A step one row high and four pixels long, worked out by hand. The row scan meets the edge up
+// from 0 to 1 at (4, 1) with the 1s continuing below it for four pixels and 0 above it: the step
+// is 4 long. Every other edge of this map either has no step behind it or continues over the
+// map's top, so nothing else changes.
+TEST(Antialias, WorkedStep) {
+    saf_test_init();
+    BITMAP *map = map_from_rows({"00000000", "00001111", "11111111"});
+    CKeyList *keys = keys_for(map, 2);
+    set_control(keys->key[1], 0, 0, 40, 80, 120);
+    set_control(keys->key[2], 0, 0, 240, 200, 160);
+    BITMAP *out = canvas(8, 3);
+    draw_saf(map, out, keys, 0, 0, 0);
+    antialias_saf(map, out, 0, 0);
+    // n = 5 pixels, fade = 255 / 5 = 51: alphas 204, 153, 102, 51 walking back from x = 3, each
+    // channel (alpha * (240, 200, 160) + (255 - alpha) * (40, 80, 120)) >> 8.
+    const uint32_t row1[] = {0x4F677F, 0x777F87, 0x9F978F, 0xC7AF97, 0xF0C8A0, 0xF0C8A0, 0xF0C8A0, 0xF0C8A0};
+    for (int x = 0; x < 8; x++) {
+        EXPECT_EQ(pixel32(out, x, 0), 0x285078u) << x;
+        EXPECT_EQ(pixel32(out, x, 1), row1[x]) << x;
+        EXPECT_EQ(pixel32(out, x, 2), 0xF0C8A0u) << x;
+    }
+    destroy_bitmap(out);
+    free_ckeys(keys);
+
+    // Doubled, the same step extends the 1s over the lower half of the step's row: row 3 of the
+    // doubled map, x = 2 * 4 - 4 to 2 * 4 - 1.
+    BITMAP *work = rm_create_bitmap_ex(8, 8, 3);
+    blit(map, work, 0, 0, 0, 0, 8, 3);
+    BITMAP *d = double_area_map(work, 16, 6);
+    const std::vector<std::string> want = {"0000000000000000", "0000000000000000", "0000000011111111",
+                                           "0000111111111111", "1111111111111111", "1111111111111111"};
+    EXPECT_EQ(rows_of_map(d), want);
+    rm_destroy(d);
+    destroy_bitmap(map);
+}
+
 TEST(Resize, ThreePaths) {
     saf_test_init();
     BITMAP *src = create_bitmap_ex(32, 1280, 960);
