@@ -72,7 +72,7 @@ void start_board() {
     unlock_pending = 0;
     ticks_since_hit = 0;
     render_board();
-    // Until the status bar's reveal wipe exists, the board appears at once.
+    // Without a status bar (tests and tools run without one) the board appears at once.
     if (!board_status_hooks.board_reveal && screen && screen_image) {
         display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, playing_h);
     }
