@@ -43,18 +43,20 @@ struct LocaleId {
 // Keyboard-layout identifiers (the language identifier of the layout a locale's players type
 // on) of the locales a player is likely to have. A territory-qualified entry wins over the bare
 // language, which stands for the language's main country. French Canada types on the Canadian
-// French layout, 0x1009; English Canada on the US one.
+// French layout, 0x1009; English Canada and Australia on the US one; Austria on the German one,
+// Norway's Nynorsk writers on the Norwegian one, Finland's Swedish speakers on the Swedish one and
+// Italian Switzerland on the Swiss French one.
 const LocaleId locale_ids[] = {
     {"nl_BE", 0x0813}, {"nl_NL", 0x0413}, {"nl", 0x0413},    {"pt_BR", 0x0416}, {"pt_PT", 0x0816},
     {"pt", 0x0816},    {"fr_CA", 0x1009}, {"fr_BE", 0x080C}, {"fr_CH", 0x100C}, {"fr_FR", 0x040C},
-    {"fr", 0x040C},    {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_DE", 0x0407}, {"de", 0x0407},
+    {"fr", 0x040C},    {"de_CH", 0x0807}, {"de_AT", 0x0407}, {"de_DE", 0x0407}, {"de", 0x0407},
     {"cs_CZ", 0x0405}, {"cs", 0x0405},    {"da_DK", 0x0406}, {"da", 0x0406},    {"es_MX", 0x080A},
-    {"es_ES", 0x040A}, {"es", 0x040A},    {"fi_FI", 0x040B}, {"fi", 0x040B},    {"it_CH", 0x0810},
-    {"it_IT", 0x0410}, {"it", 0x0410},    {"nb_NO", 0x0414}, {"nn_NO", 0x0814}, {"no_NO", 0x0414},
+    {"es_ES", 0x040A}, {"es", 0x040A},    {"fi_FI", 0x040B}, {"fi", 0x040B},    {"it_CH", 0x100C},
+    {"it_IT", 0x0410}, {"it", 0x0410},    {"nb_NO", 0x0414}, {"nn_NO", 0x0414}, {"no_NO", 0x0414},
     {"nb", 0x0414},    {"no", 0x0414},    {"pl_PL", 0x0415}, {"pl", 0x0415},    {"ru_RU", 0x0419},
-    {"ru", 0x0419},    {"sv_FI", 0x081D}, {"sv_SE", 0x041D}, {"sv", 0x041D},    {"sk_SK", 0x041B},
+    {"ru", 0x0419},    {"sv_FI", 0x041D}, {"sv_SE", 0x041D}, {"sv", 0x041D},    {"sk_SK", 0x041B},
     {"sk", 0x041B},    {"sl_SI", 0x0424}, {"sl", 0x0424},    {"en_GB", 0x0809}, {"en_IE", 0x1809},
-    {"en_AU", 0x0C09}, {"en_CA", 0x0409}, {"en_US", 0x0409}, {"en", 0x0409},    {"hu_HU", 0x040E},
+    {"en_AU", 0x0409}, {"en_CA", 0x0409}, {"en_US", 0x0409}, {"en", 0x0409},    {"hu_HU", 0x040E},
     {"hu", 0x040E},    {"el_GR", 0x0408}, {"el", 0x0408},    {"tr_TR", 0x041F}, {"tr", 0x041F},
     {"ja_JP", 0x0411}, {"ja", 0x0411},    {"ko_KR", 0x0412}, {"ko", 0x0412},    {"zh_CN", 0x0804},
     {"zh_TW", 0x0404}, {"zh", 0x0804},

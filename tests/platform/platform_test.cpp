@@ -28,6 +28,11 @@ TEST(Platform, LocaleToKeyboardLayout) {
         {"en_US.UTF-8", 0x0409, "US"},
         {"sl_SI", 0x0424, "SK"},
         {"sv_SE.ISO-8859-1@euro", 0x041D, "SE"},
+        // Locales whose players type on another country's layout.
+        {"de_AT.UTF-8", 0x0407, "DE"},
+        {"nn_NO.UTF-8", 0x0414, "NO"},
+        {"sv_FI.UTF-8", 0x041D, "SE"},
+        {"en_AU.UTF-8", 0x0409, "US"},
         {"de", 0x0407, "DE"},
         {"ja_JP.UTF-8", 0x0411, nullptr},
         {"xx_YY", 0, nullptr},
