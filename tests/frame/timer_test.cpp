@@ -1,7 +1,9 @@
-// The stopwatch and the fixed-rate step, on a clock the test moves by hand.
+// Stopwatch and fixed-rate step on a hand-moved clock; the interrupt counters on the real timer.
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include "frame/timer.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -83,6 +85,29 @@ TEST_F(TimerTest, FixedRateStep) {
             EXPECT_EQ(timer_ticks(960), 2);
         }
     }
+}
+
+TEST(InterruptCounters, CountAt240And60PerSecondFromZero) {
+    // The real counter and the library's timer thread (which needs the library's own system
+    // driver, so the X screen the suite runs on): the counts follow real time, so the rates
+    // hold on a busy machine too, only the wait gets longer.
+    ASSERT_EQ(allegro_init(), 0) << allegro_error;
+    ASSERT_EQ(install_timer(), 0);
+    ticks_240hz = ticks_60hz = 77;
+    timer_install_interrupts();
+    EXPECT_EQ(timer_has_counter, 1);
+    const int64_t start = platform_counter_now();
+    EXPECT_LT(ticks_60hz, 77); // zeroed before the handlers were installed
+    while (ticks_60hz < 30 && platform_counter_now() - start < 10 * SECOND) {
+        platform_sleep_ms(5);
+    }
+    const int32_t fast = ticks_240hz, slow = ticks_60hz;
+    const double seconds = double(platform_counter_now() - start) / SECOND;
+    remove_timer();
+    ASSERT_GE(slow, 30);
+    // Four 240 Hz ticks to every 60 Hz tick, and the 60 Hz one at its rate.
+    EXPECT_NEAR(double(fast) / slow, 4.0, 0.25) << fast << " / " << slow;
+    EXPECT_NEAR(slow / seconds, 60.0, 6.0) << slow << " in " << seconds << " s";
 }
 
 } // namespace
