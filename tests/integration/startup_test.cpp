@@ -44,7 +44,20 @@ TEST(Startup, StartsFromAnyFolderLogsAndShutsDownInOrder) {
                                              "Initializing the Allegro Library."};
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + banner.size()), banner);
     EXPECT_EQ(log[banner.size()].rfind("Allegro 4.4", 0), 0u) << log[banner.size()];
-    EXPECT_NE(std::find(log.begin(), log.end(), "Screen opened: 640 x 480"), log.end());
+    // The start-up lines in the order of game initialisation and the loading behind the intro
+    // logo: display, sound, then the artwork; with no verbose logging none of the progress lines.
+    const std::vector<std::string> in_order = {
+        "Screen opened: 640 x 480", "Colour depth: 32", "loading ball gfx.",    "Loading powerup gfx.",
+        "loading bat gfx",          "Loading fonts..",  "Shutting down game..", "Goodbye. :)"};
+    auto at = log.begin();
+    for (const std::string &line : in_order) {
+        at = std::find(at, log.end(), line);
+        EXPECT_NE(at, log.end()) << "missing or out of order: " << line;
+    }
+    for (const char *progress : {"Doing intro logo..", "Loaded Intro Gfx", "Setting up sound system.",
+                                 "Loading title gfx..", "Starting main loop"}) {
+        EXPECT_EQ(std::find(log.begin(), log.end(), progress), log.end()) << progress;
+    }
     EXPECT_EQ(log.back(), "Goodbye. :)");
     EXPECT_EQ(log[log.size() - 2], "Shutting down game..");
     EXPECT_EQ(std::find(log.begin(), log.end(), "a previous run's line"), log.end());
