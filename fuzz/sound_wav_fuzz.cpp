@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     install_allegro(SYSTEM_NONE, &errno, atexit);
-    char dir[] = "/tmp/pv_sound_ogg_fuzz_XXXXXX";
+    char dir[] = "/tmp/pv_sound_wav_fuzz_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
         abort();
     }

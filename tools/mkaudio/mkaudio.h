@@ -86,7 +86,37 @@ double module_seconds(const Module &m, int from_order);
 int write_xm(const std::string &path, const Module &m);
 int write_s3m(const std::string &path, const Module &m);
 int write_mod(const std::string &path, const Module &m);
-int write_s3m(const std::string &path, const Module &m);
+
+// The little-endian byte buffer the .xm and .s3m writers build their files in.
+struct LeBytes {
+    std::vector<uint8_t> b;
+    void u8(unsigned v) { b.push_back(v & 0xFF); }
+    void u16(unsigned v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    // A fixed-size text field, padded with zeros.
+    void text(const std::string &s, size_t size) {
+        for (size_t i = 0; i < size; i++) {
+            u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+        }
+    }
+    void zeros(size_t n) { b.insert(b.end(), n, 0); }
+    // Pads to the next 16-byte paragraph (the .s3m file's unit for its pointers).
+    void align() {
+        while (b.size() % 16) {
+            u8(0);
+        }
+    }
+    void set_u16(size_t at, unsigned v) {
+        b[at] = v & 0xFF;
+        b[at + 1] = (v >> 8) & 0xFF;
+    }
+};
 
 // ---- compose.cpp and songs.cpp: the game's music ----
 

@@ -7,33 +7,7 @@
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void u8(unsigned v) { b.push_back(v & 0xFF); }
-    void u16(unsigned v) {
-        u8(v);
-        u8(v >> 8);
-    }
-    void u32(uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
-    void text(const std::string &s, size_t size) {
-        for (size_t i = 0; i < size; i++) {
-            u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
-        }
-    }
-    // Parts of the file start on 16-byte paragraphs; pointers to them count paragraphs.
-    void align() {
-        while (b.size() % 16) {
-            u8(0);
-        }
-    }
-    void set_u16(size_t at, unsigned v) {
-        b[at] = v & 0xFF;
-        b[at + 1] = (v >> 8) & 0xFF;
-    }
-};
+using Bytes = LeBytes;
 
 // S3M command numbers: A = 1, B = 2, ...
 enum {

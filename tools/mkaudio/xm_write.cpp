@@ -7,25 +7,7 @@
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void u8(unsigned v) { b.push_back(v & 0xFF); }
-    void u16(unsigned v) {
-        u8(v);
-        u8(v >> 8);
-    }
-    void u32(uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
-    // A fixed-size text field, padded with zeros.
-    void text(const std::string &s, size_t size) {
-        for (size_t i = 0; i < size; i++) {
-            u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
-        }
-    }
-    void zeros(size_t n) { b.insert(b.end(), n, 0); }
-};
+using Bytes = LeBytes;
 
 // Packing: a cell is one flag byte (bit 7 set) naming which of the five fields follow.
 void pack_pattern(Bytes &out, const Pattern &p) {
