@@ -35,7 +35,7 @@ struct Chord {
 };
 
 struct Composer {
-    const SongSpec &spec;
+    const SongPlan &plan;
     const int *scale;
     Channels ch;
     bool wide;   // a channel for every part and a volume column (XM, S3M)
@@ -49,8 +49,8 @@ struct Composer {
         int lead, bass, pad, arp, drums;
     } vol;
 
-    explicit Composer(const SongSpec &s)
-        : spec(s), scale(s.minor ? MINOR : MAJOR),
+    explicit Composer(const SongPlan &s)
+        : plan(s), scale(s.minor ? MINOR : MAJOR),
           ch(s.format == ModuleFormat::MOD ? MOD_CHANNELS : XM_CHANNELS), wide(s.format != ModuleFormat::MOD),
           keyoff(s.format == ModuleFormat::XM) {
         // DUMB adds the channels up without limiting: these leave the loudest moments of every
@@ -258,7 +258,7 @@ struct Composer {
             fail("a melody needs 32 steps, not " + std::to_string(steps.size()) + ": " + sec.melody);
             return;
         }
-        int base = spec.tonic + 12 * spec.lead_octave - ((sec.flags & LOW) ? 12 : 0);
+        int base = plan.tonic + 12 * plan.lead_octave - ((sec.flags & LOW) ? 12 : 0);
         int echo_vol = vol.lead * 3 / 8;
         // The second channel carries either the echo or a harmony a third below.
         bool harmony = wide && (sec.flags & HARMONY);
@@ -319,7 +319,7 @@ struct Composer {
         }
     }
 
-    int bass_root(const Chord &c) { return 36 + (spec.tonic + c.root) % 12; }
+    int bass_root(const Chord &c) { return 36 + (plan.tonic + c.root) % 12; }
 
     void bass(int row0, const SectionSpec &sec, const std::vector<Chord> &chords,
               const std::vector<int> &span_start, const Chord &next_section_chord) {
@@ -397,13 +397,13 @@ struct Composer {
         for (int inv = 0; inv < 3; inv++) {
             for (int base = 52; base <= 64; base++) {
                 // The voicing's lowest note is `base`; it must be the inversion's bottom tone.
-                int bottom_pc = (spec.tonic + c.root + pcs[inv]) % 12;
+                int bottom_pc = (plan.tonic + c.root + pcs[inv]) % 12;
                 if (base % 12 != bottom_pc) {
                     continue;
                 }
                 std::vector<int> v = {base};
                 for (int k = 1; k < 3; k++) {
-                    int pc = (spec.tonic + c.root + pcs[(inv + k) % 3]) % 12;
+                    int pc = (plan.tonic + c.root + pcs[(inv + k) % 3]) % 12;
                     int n = v.back() + 1;
                     while (n % 12 != pc) {
                         n++;
@@ -466,10 +466,10 @@ struct Composer {
                 }
                 int lift = wide ? 12 : 0;
                 int tones[4] = {v[0] + lift, v[1] + lift, v[2] + lift, v[0] + 12 + lift};
-                int step = spec.arp_sixteenths ? 1 : 2;
+                int step = plan.arp_sixteenths ? 1 : 2;
                 for (int q = r; q < span_end; q += step) {
                     int idx = (q % BAR) / step;
-                    int t = spec.arp_sixteenths ? ARP16[idx] : ARP8[idx];
+                    int t = plan.arp_sixteenths ? ARP16[idx] : ARP8[idx];
                     bool beat = (q % 4) == 0;
                     put_note(ch.arp, row0 + q, tones[t], ref_arp, I_ARP, beat ? vol.arp : vol.arp * 3 / 4);
                 }
@@ -569,22 +569,22 @@ struct Composer {
 
 } // namespace
 
-SongFile compose_song(const SongSpec &spec) {
-    Composer c(spec);
+SongFile compose_song(const SongPlan &plan) {
+    Composer c(plan);
     SongFile out;
-    out.name = spec.name;
-    out.format = spec.format;
-    out.loop_order = spec.loop_from;
+    out.name = plan.name;
+    out.format = plan.format;
+    out.loop_order = plan.loop_from;
 
     // The order: one letter per entry, A for the first section, B for the second, and so on.
     std::vector<int> order;
-    for (const char *p = spec.order; *p; p++) {
+    for (const char *p = plan.order; *p; p++) {
         if (*p == ' ') {
             continue;
         }
         int idx = *p - 'A';
-        if (idx < 0 || idx >= int(spec.sections.size())) {
-            fprintf(stderr, "mkaudio: song %s: unknown section %c\n", spec.name, *p);
+        if (idx < 0 || idx >= int(plan.sections.size())) {
+            fprintf(stderr, "mkaudio: song %s: unknown section %c\n", plan.name, *p);
             return out;
         }
         order.push_back(idx);
@@ -592,11 +592,11 @@ SongFile compose_song(const SongSpec &spec) {
     c.total_rows = int(order.size()) * ROWS;
     c.lanes.assign(c.ch.count, std::vector<Cell>(c.total_rows));
 
-    Voiced lead = make_lead(spec.lead, spec.format);
-    Voiced bass = make_bass(spec.bass, spec.format);
-    Voiced pad = make_pad(spec.pad, spec.format);
-    Voiced arp = make_arp(spec.arp, spec.format);
-    Kit kit = make_kit(spec.kit, spec.format);
+    Voiced lead = make_lead(plan.lead, plan.format);
+    Voiced bass = make_bass(plan.bass, plan.format);
+    Voiced pad = make_pad(plan.pad, plan.format);
+    Voiced arp = make_arp(plan.arp, plan.format);
+    Kit kit = make_kit(plan.kit, plan.format);
     c.ref_lead = lead.ref_midi;
     c.ref_bass = bass.ref_midi;
     c.ref_pad = pad.ref_midi;
@@ -604,15 +604,15 @@ SongFile compose_song(const SongSpec &spec) {
     c.drum_note = kit.note;
 
     for (size_t o = 0; o < order.size(); o++) {
-        const SectionSpec &sec = spec.sections[order[o]];
+        const SectionSpec &sec = plan.sections[order[o]];
         int row0 = int(o) * ROWS;
         std::vector<int> span_start;
         std::vector<Chord> chords = c.section_chords(sec, span_start);
         // The bass walks towards the chord that follows, which after the last order is the
         // first chord of the loop.
-        size_t next_o = o + 1 < order.size() ? o + 1 : size_t(spec.loop_from);
+        size_t next_o = o + 1 < order.size() ? o + 1 : size_t(plan.loop_from);
         std::vector<int> next_starts;
-        Chord next_chord = c.section_chords(spec.sections[order[next_o]], next_starts)[0];
+        Chord next_chord = c.section_chords(plan.sections[order[next_o]], next_starts)[0];
         c.melody(row0, sec);
         c.bass(row0, sec, chords, span_start, next_chord);
         c.harmony(row0, sec, chords, span_start);
@@ -620,24 +620,24 @@ SongFile compose_song(const SongSpec &spec) {
     }
 
     Module &m = out.module;
-    m.title = spec.title;
+    m.title = plan.title;
     m.channels = c.ch.count;
     m.speed = 6;
-    m.bpm = spec.bpm;
-    m.restart = spec.loop_from;
+    m.bpm = plan.bpm;
+    m.restart = plan.loop_from;
     if (c.wide) {
-        c.put_effect(c.total_rows - 1, 0x0B, spec.loop_from);
+        c.put_effect(c.total_rows - 1, 0x0B, plan.loop_from);
     } else {
         // A MOD carries its tempo in the first row, and returns to the loop by a jump.
         c.put_effect(0, 0x0F, 6);
-        c.put_effect(0, 0x0F, spec.bpm);
+        c.put_effect(0, 0x0F, plan.bpm);
         // The Amiga's hard left-right-right-left split, narrowed so the lead and bass sit nearer
         // the middle.
         static const int MOD_PAN[4] = {0x60, 0xA0, 0x98, 0x68};
         for (int k = 0; k < 4; k++) {
             c.put_channel_effect(k, 1, 0x08, MOD_PAN[k]);
         }
-        c.put_effect(c.total_rows - 1, 0x0B, spec.loop_from);
+        c.put_effect(c.total_rows - 1, 0x0B, plan.loop_from);
     }
     for (size_t o = 0; o < order.size(); o++) {
         Pattern p;
@@ -666,13 +666,13 @@ SongFile compose_song(const SongSpec &spec) {
                      kit.snare, kit.hat,  kit.open_hat, kit.crash};
 
     if (!c.error.empty()) {
-        fprintf(stderr, "mkaudio: song %s: %s\n", spec.name, c.error.c_str());
+        fprintf(stderr, "mkaudio: song %s: %s\n", plan.name, c.error.c_str());
         out.module = Module();
         return out;
     }
-    double loop_seconds = module_seconds(m, spec.loop_from);
+    double loop_seconds = module_seconds(m, plan.loop_from);
     if (loop_seconds < 60.0) {
-        fprintf(stderr, "mkaudio: song %s repeats after %.1f s, under a minute\n", spec.name, loop_seconds);
+        fprintf(stderr, "mkaudio: song %s repeats after %.1f s, under a minute\n", plan.name, loop_seconds);
         out.module = Module();
     }
     return out;
@@ -680,8 +680,8 @@ SongFile compose_song(const SongSpec &spec) {
 
 std::vector<SongFile> compose_all_songs() {
     std::vector<SongFile> songs;
-    for (const SongSpec &spec : song_specs()) {
-        songs.push_back(compose_song(spec));
+    for (const SongPlan &plan : song_plans()) {
+        songs.push_back(compose_song(plan));
     }
     return songs;
 }

@@ -49,7 +49,7 @@ struct SectionSpec {
     int flags;
 };
 
-struct SongSpec {
+struct SongPlan {
     const char *name;
     const char *title;
     ModuleFormat format;
@@ -71,7 +71,7 @@ struct SongSpec {
 };
 
 // songs.cpp
-const std::vector<SongSpec> &song_specs();
+const std::vector<SongPlan> &song_plans();
 
 // compose.cpp: a module from a description; empty module and a message if the text is faulty.
-SongFile compose_song(const SongSpec &spec);
+SongFile compose_song(const SongPlan &plan);

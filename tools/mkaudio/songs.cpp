@@ -41,12 +41,12 @@ static const char *T6_A = "5 - 1' - 3' - 1' 5 | 6 - 4 - 6 - 1' 6 | 7 - 5 - 2' - 
 static const char *T6_B = "1' - 6 - 3' - 1' 6 | 2' - 7 - 4' - 2' 7 | 3' - 2' - 1' - 5 - | 1' - - - - - . .";
 static const char *T6_C = "3' - 1' - 6 - 1' 3' | 5' - 3' - 7 - 5 - | 4 - 6 - 1' - 4' - | #7 - 2' - 5 - . .";
 
-const std::vector<SongSpec> &song_specs() {
+const std::vector<SongPlan> &song_plans() {
     // clang-format off
     // Name, title, format, tonic, minor, tempo; lead, bass, pad, broken chords, drums;
     // melody octave, broken chords in sixteenths; sections; order, loop start; mixing levels
     // of lead, bass, pad, broken chords and drums.
-    static const std::vector<SongSpec> songs = {
+    static const std::vector<SongPlan> songs = {
         {"0", "Pellavine", ModuleFormat::XM, 62, false, 112,
          LEAD_FLUTE, BASS_ROUND, PAD_WARM, ARP_BELL, KIT_SOFT, 1, true,
          {

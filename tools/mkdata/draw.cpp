@@ -310,12 +310,12 @@ void canvas_sphere(Canvas &c, float cx, float cy, float r, const Rgba &base, flo
         // Specular: reflection of the light about the normal against the view (0, 0, 1).
         float dot = nx * lx + ny * ly + nz * lz;
         float rz = 2 * dot * nz - lz;
-        float spec = std::pow(std::max(0.0f, rz), 24.0f) * shine;
+        float specular = std::pow(std::max(0.0f, rz), 24.0f) * shine;
         // Bounce light from below keeps the shadow side from going flat.
         float bounce = std::max(0.0f, ny) * (1.0f - nz) * 0.35f;
         float k = 0.22f + 0.95f * diffuse + bounce;
         Rgba col = {base.r * k, base.g * k, base.b * k, 1.0f};
-        col = rgba_mix(col, {1, 1, 1, 1}, clamp01(spec));
+        col = rgba_mix(col, {1, 1, 1, 1}, clamp01(specular));
         // Darker towards the rim, for a clean edge against any background.
         float rim = smoothstep01(0.80f, 1.0f, std::sqrt(q));
         col = rgba_mix(col, rgba_scale(base, 0.25f), rim * 0.55f);
