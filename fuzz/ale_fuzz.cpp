@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "saf/saf.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = false;
     if (!ready) {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
+        fuzz_start_library();
         ready = true;
     }
     if (size < 4) {

@@ -8,10 +8,10 @@
 
 #include "frame/config.h"
 #include "frame/options.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    set_uformat(U_ASCII); // as the game: 8-bit texts
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz_start_library();
     build_option_table();
     return 0;
 }

@@ -9,10 +9,10 @@
 
 #include "frame/scrambler.h"
 #include "frame/startup.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    set_uformat(U_ASCII); // as the game: 8-bit texts
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz_start_library();
     static char dir[] = "/tmp/pv_esf_fuzz_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
         abort();

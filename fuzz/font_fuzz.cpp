@@ -11,16 +11,12 @@
 #include "frame/display.h"
 #include "frame/resources.h"
 #include "frontend/fonts.h"
+#include "fuzz/fuzz_support.h"
 
 static BITMAP *dest = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    set_uformat(U_ASCII); // as the game: 8-bit texts
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    _rgb_r_shift_32 = 16;
-    _rgb_g_shift_32 = 8;
-    _rgb_b_shift_32 = 0;
-    set_color_depth(32);
+    fuzz_start_library();
     static char dir[] = "/tmp/pv_font_fuzz_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
         abort();

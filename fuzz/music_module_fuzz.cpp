@@ -13,9 +13,10 @@
 #include "audio/module_stream.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz_start_library();
     char dir[] = "/tmp/pv_music_fuzz_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("music", 0755) != 0) {
         abort();

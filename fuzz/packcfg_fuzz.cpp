@@ -9,10 +9,10 @@
 
 #include "boards/board.h"
 #include "boards/packs.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    set_uformat(U_ASCII);
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz_start_library();
     return 0;
 }
 

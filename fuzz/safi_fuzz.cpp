@@ -7,6 +7,7 @@
 
 #include "frame/resources.h"
 #include "saf/saf.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 void init_once() {
@@ -14,11 +15,7 @@ void init_once() {
     if (done) {
         return;
     }
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    _rgb_r_shift_32 = 16;
-    _rgb_g_shift_32 = 8;
-    _rgb_b_shift_32 = 0;
-    set_color_depth(32);
+    fuzz_start_library();
     BITMAP *like = create_bitmap_ex(32, 1280, 960);
     create_saf_buffer(like);
     destroy_bitmap(like);

@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include "audio/sound.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz_start_library();
     char dir[] = "/tmp/pv_sound_ogg_fuzz_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
         abort();

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "frontend/title.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    set_uformat(U_ASCII); // as the game: 8-bit texts
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz_start_library();
     return 0;
 }
 
