@@ -14,7 +14,7 @@ int release_build = 0;
 int release_build = 1;
 #endif
 int show_stats = 0;
-int editor_active = 0;
+int editor_mode = 0;
 
 static void (*shutdown_exit)(int) = nullptr;
 
@@ -29,7 +29,7 @@ void set_startup_flags() {
     release_build = 1;
 #endif
     show_stats = 0;
-    editor_active = 0;
+    editor_mode = 0;
 }
 
 void shutdown() {

@@ -5,8 +5,9 @@
 // reads settings files only in their scrambled form; show_stats 1 prints the loop statistics.
 extern int release_build;
 extern int show_stats;
-// 1 while the SAF editor runs.
-extern int editor_active;
+// 1 from the SAF editor's first start on: saving mode 7 then writes a board file, and the
+// brick build from materials fills the brick grid.
+extern int editor_mode;
 
 // Sets the start-up flags: a developer build has release_build 0.
 void set_startup_flags();

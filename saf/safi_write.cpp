@@ -85,7 +85,7 @@ int save_safi(const char *path, BITMAP *map, CKeyList *list, int mode) {
         }
     }
 
-    if (editor_active && mode == 7) {
+    if (editor_mode && mode == 7) {
         log_line("Saving SAFI BRICKS");
         put_byte(out, SAFI_TAG_BRICKS);
         int last_x = map->w / 32 < 19 ? map->w / 32 : 19;

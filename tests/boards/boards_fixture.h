@@ -81,10 +81,10 @@ inline CKeyList *fixture_keys(const std::vector<FixtureKey> &keys) {
 
 // Writes a SAF picture; with bricks, the brick grid as it stands goes into the file too.
 inline void fixture_write_safi(const std::string &path, BITMAP *map, CKeyList *keys, bool bricks) {
-    const int was = editor_active;
-    editor_active = bricks ? 1 : 0;
+    const int was = editor_mode;
+    editor_mode = bricks ? 1 : 0;
     save_safi(path.c_str(), map, keys, bricks ? 7 : 3);
-    editor_active = was;
+    editor_mode = was;
 }
 
 // A folder with the game's data layout, made the working folder.

@@ -30,7 +30,7 @@ class SafiTest : public ::testing::Test {
         }
         last_area_map = nullptr;
         last_ckeys = nullptr;
-        editor_active = 0;
+        editor_mode = 0;
     }
     std::string dir;
 };
@@ -252,10 +252,10 @@ TEST_F(SafiTest, BoardFileWritesBricksOnlyFromTheEditor) {
     CKeyList *keys = create_ckeys(1);
     add_ckey(keys, 0, 0, 0x808080);
     std::string plain = dir + "/plain.safi", board = dir + "/board.safi";
-    editor_active = 0;
+    editor_mode = 0;
     ASSERT_EQ(save_safi(board.c_str(), map, keys, 7), 1);
     std::string no_bricks = test_read_file(board);
-    editor_active = 1;
+    editor_mode = 1;
     ASSERT_EQ(save_safi(plain.c_str(), map, keys, 3), 1);
     EXPECT_EQ(test_read_file(plain), no_bricks);
     ASSERT_EQ(save_safi(board.c_str(), map, keys, 7), 1);
@@ -375,7 +375,7 @@ TEST_F(SafiTest, DamagedFilesAreRejectedWithoutChanges) {
     keys->key[2].grid_w = 4;
     keys->key[2].grid_h = 3;
     keys->key[3].material = 3;
-    editor_active = 1;
+    editor_mode = 1;
     clear_brick_grid();
     ASSERT_EQ(save_safi(path.c_str(), map, keys, 7), 1);
     std::string whole = test_read_file(path);

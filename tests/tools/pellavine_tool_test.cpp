@@ -187,10 +187,10 @@ TEST_F(ToolTest, BoardFileShowsClassAndBricks) {
     brick_cell(0, 0).type = BRICK_HARD;
     brick_cell(18, 23).type = BRICK_FAST;
     board_class = 3;
-    editor_active = 1;
+    editor_mode = 1;
     std::string path = dir + "/1.safi";
     ASSERT_EQ(save_safi(path.c_str(), map, keys, 7), 1);
-    editor_active = 0;
+    editor_mode = 0;
     board_class = 0;
     ToolRun r = run_tool(dir, "safi info 1.safi");
     ASSERT_EQ(r.status, 0) << r.output;

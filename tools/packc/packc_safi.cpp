@@ -172,11 +172,11 @@ int packc_save_region_picture(BITMAP *region, const SafStyleFn &style, const std
                 brick_cell(c, r).hit_type = bricks[r][c];
             }
         }
-        int old_mode = editor_active, old_class = board_class;
-        editor_active = 1;
+        int old_mode = editor_mode, old_class = board_class;
+        editor_mode = 1;
         board_class = 0;
         ok = save_safi(path.c_str(), region, keys, 7);
-        editor_active = old_mode;
+        editor_mode = old_mode;
         board_class = old_class;
     } else {
         ok = save_safi(path.c_str(), region, keys, 3);
