@@ -36,6 +36,15 @@ static int play_boards() {
     }
 }
 
+void start_new_game() {
+    new_game_status();
+    score = 0;
+    spare_bats = option_value(OPT_DIFFICULTY) == DIFFICULTY_FRIENDLY ? 3 : 2;
+    quit_requested = 0;
+    leave_board_loop = 0;
+    timer_reset();
+}
+
 void main_cycle() {
     for (;;) {
         // A window closed while the game was starting stays closed.
@@ -46,12 +55,7 @@ void main_cycle() {
         if (quit_requested == 1 || game_state == GAME_QUIT) {
             shut_down_game();
         }
-        new_game_status();
-        score = 0;
-        spare_bats = option_value(OPT_DIFFICULTY) == DIFFICULTY_FRIENDLY ? 3 : 2;
-        quit_requested = 0;
-        leave_board_loop = 0;
-        timer_reset();
+        start_new_game();
         if (play_boards()) {
             pack_completed_screen();
             highscore_entry();

@@ -2,3 +2,7 @@
 #pragma once
 
 [[noreturn]] void main_cycle();
+
+// A new game chosen on the title screen: score and status bar reset, the spare bats for the
+// difficulty, the stopwatch restarted.
+void start_new_game();

@@ -5,6 +5,7 @@
 #include "boards/packs.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
+#include "game/main_cycle.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -88,13 +89,20 @@ TEST_F(LoopTest, SpareBatsByDifficultyAndTheLossThatEndsTheGame) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.difficulty);
         set_option_value(OPT_DIFFICULTY, c.difficulty);
-        new_game_status();
+        // What the last game left behind; the title's choice starts a new one.
+        spare_bats = -1;
+        score = 4321;
+        quit_requested = 1;
+        leave_board_loop = 1;
+        start_new_game();
         EXPECT_EQ(spare_bats, c.spare);
-        leave_board_loop = 0;
+        EXPECT_EQ(score, 0);
+        EXPECT_EQ(quit_requested, 0);
+        EXPECT_EQ(leave_board_loop, 0);
         game_state = GAME_PLAYING;
         bat.lost_fade = -1;
         bat.in_play = 1;
-        bat.y = bat_rest_y();
+        bat.y = 448 << 16;
         bat.vspeed = 0;
         int losses = 0;
         while (leave_board_loop == 0 && losses < 10) {
@@ -231,6 +239,54 @@ TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
     EXPECT_EQ(game_state, GAME_PLAYING);
     EXPECT_GT(frames_this_second, 0);
     EXPECT_EQ(bat.drawn_x, -1);
+}
+
+// A stopwatch moved by hand.
+int64_t hand_now = 0;
+int64_t hand_clock() {
+    return hand_now;
+}
+
+TEST_F(LoopTest, APassThatFellBehindRunsAtMostSixTicks) {
+    timer_init();
+    timer_set_clock(hand_clock);
+    hand_now = 1000 * timer_freq;
+    board_loop_setup();
+    // The end-of-board fade counts the logic ticks: one step each.
+    fade_active = 1;
+    fade_step = 0;
+    const int64_t tick = (timer_freq + 239) / 240;
+    hand_now += 20 * tick; // twenty ticks behind: six run, fourteen are dropped
+    board_loop_pass();
+    EXPECT_EQ(fade_step, 6);
+    hand_now += 5 * tick;
+    board_loop_pass();
+    EXPECT_EQ(fade_step, 11);
+    hand_now += tick / 2; // half a tick: no logic
+    board_loop_pass();
+    EXPECT_EQ(fade_step, 11);
+    timer_set_clock(nullptr);
+}
+
+// At 1280 wide the limits are 0x1FFFF, 0x37FFF and 0x4FFFF; other widths scale them by W / 1280.
+TEST_F(LoopTest, BoardStartSetsTheMaximumBallSpeedForTheDifficultyAndWidth) {
+    struct Case {
+        int w;
+        int difficulty;
+        int32_t speed;
+    } cases[] = {
+        {1280, DIFFICULTY_FRIENDLY, 0x1FFFF}, {1280, DIFFICULTY_NORMAL, 0x37FFF}, {1280, DIFFICULTY_HARD, 0x4FFFF},
+        {640, DIFFICULTY_FRIENDLY, 65535},    {640, DIFFICULTY_NORMAL, 114687},   {640, DIFFICULTY_HARD, 163839},
+        {800, DIFFICULTY_HARD, 204799},       {1024, DIFFICULTY_NORMAL, 183500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " wide, difficulty " << c.difficulty);
+        screen_w = c.w;
+        set_option_value(OPT_DIFFICULTY, c.difficulty);
+        max_ball_speed = 0;
+        board_loop_setup();
+        EXPECT_EQ(max_ball_speed, c.speed);
+    }
 }
 
 TEST_F(LoopTest, LastBoardOfThePackCompletesIt) {
