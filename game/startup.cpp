@@ -72,6 +72,13 @@ static void open_display() {
     log_fatal("No screen mode could be opened.");
 }
 
+void load_options() {
+    build_option_table();
+    options_read();
+    // No menu shows LOGIC RATE: the game always runs its logic at the highest rate.
+    set_option_value(OPT_LOGIC_RATE, LOGIC_RATE_HIGHEST);
+}
+
 void game_init() {
     set_startup_flags();
     log_open("log.txt");
@@ -84,9 +91,7 @@ void game_init() {
     timer_install_interrupts();
     install_mouse();
     read_display_settings();
-    build_option_table();
-    options_read();
-    set_option_value(OPT_LOGIC_RATE, LOGIC_RATE_HIGHEST);
+    load_options();
     display_saf_flag_hook = saf_set_double_resolution;
     display_saf_buffer_hook = create_saf_buffer;
     open_display();

@@ -6,6 +6,9 @@
 // The keyboard-layout code for a language identifier, or none when the table has no row for it.
 const char *keyboard_layout_code(uint16_t language_id);
 
+// The option table with config.ini's values, LOGIC RATE set to HIGHEST whatever the file holds.
+void load_options();
+
 // Step 5 of the start-up sequence: flags, log, library modules, timers, config, options, display,
 // intro logo picture and sound.
 void game_init();
