@@ -191,21 +191,37 @@ TEST_F(BallTest, HitsCountTowardTheCombinationExceptForFireAndIce) {
     EXPECT_EQ(balls[i].combo_hits, 1);
 }
 
-TEST_F(BallTest, WallsBounceWithTheirSounds) {
-    int i = ball_at(playfield_left, 200, -0x20000, 0);
-    update_balls();
-    EXPECT_EQ(balls[i].dx, 0x20000);
-    EXPECT_EQ(sounds_of(sound_bar_hit), 1);
-    clear_balls();
-    i = ball_at(300, playfield_top + 1, 0, -0x20000);
-    update_balls();
-    EXPECT_EQ(balls[i].dy, 0x20000);
-    EXPECT_EQ(sounds_of(sound_tophit), 1);
-    clear_balls();
-    i = ball_at(playfield_right - 9, 200, 0x20000, 0);
-    update_balls();
-    EXPECT_EQ(balls[i].dx, -0x20000);
-    EXPECT_EQ(sounds_of(sound_bar_hit), 2);
+// At 640 the playfield's inner edges are x 16 on the left, y 16 at the top and x 623 on the
+// right; the ball is 8 pixels wide. Each wall is tried on both sides of where it turns a ball.
+TEST_F(BallTest, WallsBounceExactlyAtTheirEdgesWithTheirSounds) {
+    struct Case {
+        const char *what;
+        int32_t x, y, dx, dy; // 16.16
+        int32_t want_dx, want_dy;
+        int bar_hits, top_hits;
+    } cases[] = {
+        {"left: reaches x 16", 18 << 16, 200 << 16, -0x20000, 0, -0x20000, 0, 0, 0},
+        {"left: would reach x 15", 17 << 16, 200 << 16, -0x20000, 0, 0x20000, 0, 1, 0},
+        {"top: would reach y 17", 300 << 16, 19 << 16, 0, -0x20000, 0, -0x20000, 0, 0},
+        {"top: would reach y 16", 300 << 16, 18 << 16, 0, -0x20000, 0, 0x20000, 0, 1},
+        {"top: y 16.5 is pixel 16", 300 << 16, 17 << 16, 0, -0x8000, 0, 0x8000, 0, 1},
+        {"right: right edge reaches 623", 613 << 16, 200 << 16, 0x20000, 0, 0x20000, 0, 0, 0},
+        {"right: right edge would reach 624", 614 << 16, 200 << 16, 0x20000, 0, -0x20000, 0, 1, 0},
+    };
+    ASSERT_EQ(playfield_left, 16);
+    ASSERT_EQ(playfield_top, 16);
+    ASSERT_EQ(playfield_right, 623);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_balls();
+        sound_calls().clear();
+        const int i = spawn_ball(c.x, c.y, c.dx, c.dy);
+        update_balls();
+        EXPECT_EQ(balls[i].dx, c.want_dx);
+        EXPECT_EQ(balls[i].dy, c.want_dy);
+        EXPECT_EQ(sounds_of(sound_bar_hit), c.bar_hits);
+        EXPECT_EQ(sounds_of(sound_tophit), c.top_hits);
+    }
 }
 
 TEST_F(BallTest, LosingOneOfSeveralBallsIsSilent) {
@@ -269,7 +285,7 @@ TEST_F(BallTest, SpeedChanges) {
     for (int k = 0; k < 10; k++) {
         speed_up_ball(i);
     }
-    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), max_ball_speed, 2.0);
+    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
     const int32_t dx = balls[i].dx;
     slow_down_ball(-1); // a blast: no ball, no change
     EXPECT_EQ(balls[i].dx, dx);

@@ -64,9 +64,59 @@ TEST_F(BatTest, BounceAddsSpeedUpToTheLimitAndPlaysOncePerContact) {
     balls[i].dy = 0x100000; // 16 pixels per tick
     bat.last_contact = 1;   // still touching: no second sound
     bounce_off_bat(0, i);
-    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), max_ball_speed, 2.0);
+    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
     EXPECT_EQ(sounds_of(sound_bat_hit), 1);
     EXPECT_EQ(ticks_since_hit, 0);
+}
+
+// At 640 a bounce adds 640 * 2047 * (DIFFICULTY + 1) / 1280 and the limit is the difficulty's
+// maximum times 640 / 1280. A ball a little under the limit must end exactly on it.
+TEST_F(BatTest, BounceSpeedStopsAtTheDifficultysLimit) {
+    struct Case {
+        int difficulty;
+        int32_t added;
+        int32_t limit;
+    } cases[] = {
+        {DIFFICULTY_FRIENDLY, 1023, 65535},
+        {DIFFICULTY_NORMAL, 2047, 114687},
+        {DIFFICULTY_HARD, 3070, 163839},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        set_option_value(OPT_DIFFICULTY, c.difficulty);
+        max_ball_speed = c.limit;
+        struct {
+            int32_t before, after;
+        } speeds[] = {
+            {0x8000, 0x8000 + c.added},   // well under: the whole step is added
+            {c.limit - c.added, c.limit}, // the step reaches the limit exactly
+            {c.limit - 100, c.limit},     // the step would pass it by a little
+            {c.limit, c.limit},           // already at the limit
+        };
+        for (const auto &sp : speeds) {
+            SCOPED_TRACE(sp.before);
+            clear_balls();
+            const int i = ball_on_bat(32);
+            balls[i].dy = sp.before;
+            bounce_off_bat(0, i);
+            EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), sp.after, 2.0);
+        }
+    }
+}
+
+// At rest the bat's top is at 448 of 480 rows, scaled to the playing height.
+TEST_F(BatTest, ResetPutsTheBatAtItsRestingHeight) {
+    struct Case {
+        int w, hc, y;
+    } cases[] = {{640, 480, 448}, {800, 600, 560}, {1024, 768, 716}, {1280, 960, 896}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hc);
+        setup_playfield(c.w, c.hc, DIFFICULTY_NORMAL);
+        bat.y = 0;
+        reset_bat();
+        EXPECT_EQ(bat.y, c.y << 16);
+        EXPECT_EQ(bat.x, c.w / 2);
+    }
 }
 
 TEST_F(BatTest, BallBelowTheMiddle) {
@@ -276,7 +326,7 @@ TEST_F(BatTest, LostBallFallAndReturn) {
         ticks++;
     }
     EXPECT_EQ(ticks, 254);
-    EXPECT_GT(bat.y, bat_rest_y());
+    EXPECT_GT(bat.y, 448 << 16);
     reset_bat_after_loss();
     EXPECT_EQ(bat.in_play, 0);
     sticky_mode = 0;
@@ -286,7 +336,7 @@ TEST_F(BatTest, LostBallFallAndReturn) {
         ticks++;
     }
     EXPECT_LT(ticks, 300);
-    EXPECT_EQ(bat.y, bat_rest_y());
+    EXPECT_EQ(bat.y, 448 << 16); // back at rest
     EXPECT_EQ(bat.lost_fade, -1);
     EXPECT_EQ(sticky_mode, 2);
     EXPECT_EQ(balls_in_play, 1);
