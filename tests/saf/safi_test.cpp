@@ -365,9 +365,11 @@ TEST_F(SafiTest, RandomMapsRoundTrip) {
 }
 
 TEST_F(SafiTest, DamagedFilesAreRejectedWithoutChanges) {
-    // A complete picture file, then every shorter cut of it.
+    // A board file with every section: a 7 x 3 map, six keys (key 2 with a 4 x 3 grid, key 3 of
+    // material 3), the bricks and the board class. Then every shorter cut of it.
     std::string path = dir + "/whole.safi";
-    BITMAP *map = map_from_rows({"0011220", "0011220", "3344000"});
+    const std::vector<std::string> rows = {"0011220", "0011220", "3344000"};
+    BITMAP *map = map_from_rows(rows);
     CKeyList *keys = create_ckeys(6);
     for (int i = 0; i < 6; i++) {
         add_ckey(keys, 0, 0, 0x203040 + i);
@@ -377,36 +379,69 @@ TEST_F(SafiTest, DamagedFilesAreRejectedWithoutChanges) {
     keys->key[3].material = 3;
     editor_mode = 1;
     clear_brick_grid();
+    brick_cell(0, 0).type = BRICK_NORMAL;
+    board_class = 5;
     ASSERT_EQ(save_safi(path.c_str(), map, keys, 7), 1);
     std::string whole = test_read_file(path);
+    // Header 5 bytes. Map: tag, width, height and ten one-byte runs, 15 (to 20). Keys: tag, count
+    // and records of 6, 39, 7, 6, 6 and 6 bytes, 73 (to 93). Bricks: tag, X 0, Y 0 and one byte,
+    // 4 (to 97). Class: tag and byte, 2 (to 99). The end tag makes 100.
+    ASSERT_EQ(whole.size(), 100u);
+    // A file may simply end after the header or after any whole section; every other cut ends
+    // inside the header or a section and is damaged.
+    const std::vector<size_t> readable_cuts = {5, 20, 93, 97, 99};
+    std::vector<size_t> read_cuts;
+    size_t rejected = 0;
     BITMAP *sentinel_map = create_bitmap_ex(8, 1, 1);
     CKeyList *sentinel_keys = create_ckeys(1);
-    brick_cell(0, 0).type = 77;
     for (size_t cut = 0; cut < whole.size(); cut++) {
+        SCOPED_TRACE(cut);
         last_area_map = sentinel_map;
         last_ckeys = sentinel_keys;
-        int r = load_bytes(whole.substr(0, cut));
-        if (r == 0) {
-            EXPECT_EQ(last_area_map, sentinel_map) << cut;
-            EXPECT_EQ(last_ckeys, sentinel_keys) << cut;
-            EXPECT_EQ(brick_cell(0, 0).type, 77) << cut;
+        brick_cell(0, 0).type = 77;
+        board_class = 99;
+        if (load_bytes(whole.substr(0, cut)) == 0) {
+            rejected++;
+            EXPECT_EQ(last_area_map, sentinel_map);
+            EXPECT_EQ(last_ckeys, sentinel_keys);
+            EXPECT_EQ(brick_cell(0, 0).type, 77);
+            EXPECT_EQ(board_class, 99);
+            continue;
+        }
+        // What the sections before the cut hold was read; nothing else changed.
+        read_cuts.push_back(cut);
+        if (cut >= 20) {
+            EXPECT_NE(last_area_map, sentinel_map);
+            EXPECT_EQ(rows_of_map(last_area_map), rows);
         } else {
-            // Cut at a section boundary: what is there was read.
-            if (last_area_map != sentinel_map) {
-                rm_destroy(last_area_map);
-            }
-            if (last_ckeys != sentinel_keys) {
-                free_ckeys(last_ckeys);
-            }
-            brick_cell(0, 0).type = 77;
+            EXPECT_EQ(last_area_map, sentinel_map);
+        }
+        if (cut >= 93) {
+            ASSERT_NE(last_ckeys, sentinel_keys);
+            EXPECT_EQ(last_ckeys->count, 6);
+            EXPECT_EQ(last_ckeys->key[2].grid_w, 4);
+            EXPECT_EQ(last_ckeys->key[2].grid_h, 3);
+            EXPECT_EQ(last_ckeys->key[3].material, 3);
+            EXPECT_EQ(last_ckeys->key[4].material, MATERIAL_NORMAL);
+        } else {
+            EXPECT_EQ(last_ckeys, sentinel_keys);
+        }
+        EXPECT_EQ(brick_cell(0, 0).type, cut >= 97 ? BRICK_NORMAL : 77);
+        EXPECT_EQ(board_class, cut >= 99 ? 5 : 99);
+        if (last_area_map != sentinel_map) {
+            rm_destroy(last_area_map);
+        }
+        if (last_ckeys != sentinel_keys) {
+            free_ckeys(last_ckeys);
         }
     }
+    EXPECT_EQ(read_cuts, readable_cuts);
+    EXPECT_EQ(rejected, 95u);
     last_area_map = nullptr;
     last_ckeys = nullptr;
     ASSERT_EQ(load_bytes(whole), 1);
     EXPECT_EQ(last_ckeys->count, 6);
-    EXPECT_EQ(last_ckeys->key[2].grid_w, 4);
-    EXPECT_EQ(last_ckeys->key[3].material, 3);
+    EXPECT_EQ(board_class, 5);
     destroy_bitmap(sentinel_map);
     free_ckeys(sentinel_keys);
     destroy_bitmap(map);
