@@ -1,4 +1,5 @@
 // Stopwatch and fixed-rate step on a hand-moved clock; the interrupt counters on the real timer.
+#include <algorithm>
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -89,25 +90,43 @@ TEST_F(TimerTest, FixedRateStep) {
 
 TEST(InterruptCounters, CountAt240And60PerSecondFromZero) {
     // The real counter and the library's timer thread (which needs the library's own system
-    // driver, so the X screen the suite runs on): the counts follow real time, so the rates
-    // hold on a busy machine too, only the wait gets longer.
+    // driver, so the X screen the suite runs on). The counts follow real time; on a busy
+    // machine the timer thread may run late, so a count read at some moment may lag behind the
+    // clock, but it never runs ahead of it. So every reading is checked against the clock from
+    // above, and the rate is the best reading after the first second, which needs only one
+    // reading that was not held up.
     ASSERT_EQ(allegro_init(), 0) << allegro_error;
     ASSERT_EQ(install_timer(), 0);
     ticks_240hz = ticks_60hz = 77;
+    const int64_t start = platform_counter_now();
     timer_install_interrupts();
     EXPECT_EQ(timer_has_counter, 1);
-    const int64_t start = platform_counter_now();
     EXPECT_LT(ticks_60hz, 77); // zeroed before the handlers were installed
-    while (ticks_60hz < 30 && platform_counter_now() - start < 10 * SECOND) {
+    EXPECT_LT(ticks_240hz, 77);
+    // 1 193 181 / 4971 and 1 193 181 / 19886 ticks per second.
+    const double fast_rate = 240.03, slow_rate = 60.0;
+    double best_fast = 0, best_slow = 0;
+    int readings = 0;
+    for (;;) {
         platform_sleep_ms(5);
+        const int32_t fast = ticks_240hz, slow = ticks_60hz;
+        const double seconds = double(platform_counter_now() - start) / SECOND;
+        EXPECT_LE(fast, fast_rate * seconds + 1) << "in " << seconds << " s";
+        EXPECT_LE(slow, slow_rate * seconds + 1) << "in " << seconds << " s";
+        if (seconds >= 1.0) {
+            best_fast = std::max(best_fast, fast / seconds);
+            best_slow = std::max(best_slow, slow / seconds);
+            readings++;
+        }
+        const bool near = best_fast > fast_rate * 0.95 && best_slow > slow_rate * 0.95;
+        if ((seconds >= 2.0 && near) || seconds >= 30.0) {
+            break;
+        }
     }
-    const int32_t fast = ticks_240hz, slow = ticks_60hz;
-    const double seconds = double(platform_counter_now() - start) / SECOND;
     remove_timer();
-    ASSERT_GE(slow, 30);
-    // Four 240 Hz ticks to every 60 Hz tick, and the 60 Hz one at its rate.
-    EXPECT_NEAR(double(fast) / slow, 4.0, 0.25) << fast << " / " << slow;
-    EXPECT_NEAR(slow / seconds, 60.0, 6.0) << slow << " in " << seconds << " s";
+    EXPECT_GT(readings, 0);
+    EXPECT_GT(best_fast, fast_rate * 0.95);
+    EXPECT_GT(best_slow, slow_rate * 0.95);
 }
 
 } // namespace
