@@ -76,6 +76,44 @@ bool wait_for_screen(e2e::XSession &x, const std::string &name, Shot *shot, F re
     return false;
 }
 
+// Screenshots until two in a row are the same over the whole playing area and `ready` holds for
+// the second: whatever was being drawn has been drawn. The last one is kept.
+template <class F>
+bool wait_until_still(e2e::XSession &x, const std::string &name, Shot *shot, int w, int h, F ready,
+                      double timeout_s = 20) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    Shot previous;
+    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
+        e2e::pause_ms(300);
+        if (!x.screenshot(name, shot)) {
+            continue;
+        }
+        bool same = !previous.rgb.empty();
+        for (int y = 0; y < h && same; y++) {
+            for (int px = 0; px < w && same; px++) {
+                same = shot->pixel(px, y) == previous.pixel(px, y);
+            }
+        }
+        if (same && ready(*shot)) {
+            return true;
+        }
+        previous = *shot;
+    }
+    return false;
+}
+
+// Waits until the game has played `bytes` more of sound than `from`, for at most timeout_s; what
+// it played since then.
+std::string wait_for_sound(e2e::XSession &x, size_t from, size_t bytes, double timeout_s = 20) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    std::string played = x.captured();
+    while (played.size() < from + bytes && std::chrono::steady_clock::now() < limit && x.game_running()) {
+        e2e::pause_ms(100);
+        played = x.captured();
+    }
+    return played;
+}
+
 // The lines of the log, checked to hold `wanted` in this order (other lines may come between).
 void expect_log_in_order(const std::vector<std::string> &log, const std::vector<std::string> &wanted) {
     size_t at = 0;
@@ -116,12 +154,10 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     EXPECT_GE(x.seconds(), 1.25);
     // The bottom line: the web address at the left in white.
     EXPECT_GT(title.count(0, 480 - at.l(1), at.k(12), at.l(1), white), 20);
-    // The title music plays on while the title waits: a second of waiting adds at least half a
-    // second of loud sound.
+    // The title music plays on while the title waits: half a second more of loud sound comes.
     size_t heard = x.captured().size();
-    e2e::pause_ms(1000);
-    std::string played = x.captured();
-    EXPECT_GT(played.size(), heard + 48000 * 4 / 2) << "the music stopped";
+    std::string played = wait_for_sound(x, heard, 48000 * 4 / 2);
+    EXPECT_GE(played.size(), heard + 48000 * 4 / 2) << "the music stopped";
     EXPECT_GT(e2e::XSession::peak(played, heard), 1000) << "the title is silent";
 
     // Play, then the pack list with its heading.
@@ -129,9 +165,13 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     Shot packs;
     auto heading = [&](const Shot &s) { return s.count(at.k(16), at.l(20), at.k(49), at.l(6), cyan) > 100; };
     ASSERT_TRUE(wait_for_screen(x, "packs_640", &packs, heading)) << "no pack list heading";
-    // The list is revealed completely.
-    e2e::pause_ms(600);
-    ASSERT_TRUE(x.screenshot("packs_640", &packs));
+    // The list is revealed completely: the page is still, with the first pack's icon at the left
+    // end of its row and its number of boards at the right end.
+    auto listed = [&](const Shot &s) {
+        return s.count(at.k(17), at.l(29) + 1, 640 / 40, 640 / 40, vivid) > 0 &&
+               s.count(at.k(57), at.l(29), at.k(8), at.l(2), white) > 20;
+    };
+    ASSERT_TRUE(wait_until_still(x, "packs_640", &packs, 640, 480, listed)) << "the pack list did not settle";
     EXPECT_LT(at.lettering(packs), at.lettering(title) + 1);
     // Pack 0's icon is at ([17 K], [29 L] + 1), one board-pack icon wide.
     int icon = 640 / 40;
@@ -149,9 +189,7 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     };
     ASSERT_TRUE(wait_for_screen(x, "board_640", &board, bricks, 20)) << "no board with bricks";
     // The board has settled after its reveal.
-    e2e::pause_ms(1000);
-    ASSERT_TRUE(x.screenshot("board_640", &board));
-    ASSERT_TRUE(x.game_running());
+    ASSERT_TRUE(wait_until_still(x, "board_640", &board, 640, 480, bricks)) << "the board did not settle";
 
     // The mouse moves the bat and a click launches the ball: the bottom rows and the playfield
     // change.
