@@ -14,9 +14,14 @@ volatile int32_t ticks_240hz = 0;
 volatile int32_t ticks_60hz = 0;
 
 static int64_t (*clock_source)() = platform_counter_now;
+static void (*test_sleeper)(int64_t) = nullptr;
 
 void timer_set_clock(int64_t (*clock)()) {
     clock_source = clock ? clock : platform_counter_now;
+}
+
+void timer_set_sleeper(void (*sleep_until)(int64_t moment)) {
+    test_sleeper = sleep_until;
 }
 
 void timer_init() {
@@ -62,8 +67,12 @@ void timer_install_interrupts() {
     install_int_ex(tick_60hz, TIMER_60HZ_COUNTS);
 }
 
+// The fixed-rate step runs when timer_ticks(960) is above 3.
+static constexpr int32_t STEP_TEST_RATE = 960;
+static constexpr int32_t STEP_TEST_TICKS = 4;
+
 int fixed_rate_step(int cap, void (*logic_step)(void *), void *context) {
-    if (timer_ticks(960) <= 3) {
+    if (timer_ticks(STEP_TEST_RATE) < STEP_TEST_TICKS) {
         return 0;
     }
     int n = timer_ticks(LOGIC_RATE);
@@ -77,8 +86,49 @@ int fixed_rate_step(int cap, void (*logic_step)(void *), void *context) {
     return n;
 }
 
-void timer_wait_ticks(int32_t ticks) {
-    while (timer_ticks(LOGIC_RATE) < ticks) {
-        platform_sleep_ms(1);
+// Counts of the clock from a moment until `ticks` ticks of `rate` have passed: the smallest d
+// with d * rate / timer_freq >= ticks, as timer_ticks rounds down.
+static int64_t counts_for(int32_t rate, int32_t ticks) {
+    return (int64_t(ticks) * timer_freq + rate - 1) / rate;
+}
+
+// The real counter is slept on, a replaced clock through its sleeper. A replaced clock without
+// one is left to the loop's own test, which then spins on it as it always did.
+static int can_sleep() {
+    return timer_freq > 0 && (clock_source == platform_counter_now || test_sleeper);
+}
+
+static void sleep_until(int64_t moment) {
+    if (clock_source == platform_counter_now) {
+        platform_sleep_until(moment);
+    } else {
+        test_sleeper(moment);
     }
+}
+
+void timer_wait(int32_t rate, int32_t ticks) {
+    // Without a counter the stopwatch never moves on; its loops step without it.
+    if (!can_sleep() || rate <= 0) {
+        return;
+    }
+    const int64_t moment = timer_start + counts_for(rate, ticks);
+    // A wake-up cut short by a signal sleeps again; the test then passes at once.
+    while (timer_ticks(rate) < ticks) {
+        sleep_until(moment);
+    }
+}
+
+void fixed_rate_wait() {
+    timer_wait(STEP_TEST_RATE, STEP_TEST_TICKS);
+}
+
+void timer_sleep(int32_t rate, int32_t ticks) {
+    if (!can_sleep() || rate <= 0 || ticks <= 0) {
+        return;
+    }
+    sleep_until(clock_source() + counts_for(rate, ticks));
+}
+
+void timer_wait_ticks(int32_t ticks) {
+    timer_wait(LOGIC_RATE, ticks);
 }

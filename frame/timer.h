@@ -30,11 +30,25 @@ void timer_install_interrupts();
 
 // A clock for tests: when set, the stopwatch reads this function instead of the counter.
 void timer_set_clock(int64_t (*clock)());
+// How the waits below sleep on a replaced clock: the function is given the clock value to sleep
+// until and should move the clock there. Without one (nullptr) the waits return at once on a
+// replaced clock, and the loops test it as often as they like. The real counter is always slept on.
+void timer_set_sleeper(void (*sleep_until)(int64_t moment));
 
 // Fixed-rate step: when at least 1/240 s has passed since the last reset, runs the logic step
 // min(ticks, cap) times, resets the stopwatch and returns the number run (at least 1);
 // otherwise runs nothing and returns 0. The caller draws a frame when it returns above 0.
 int fixed_rate_step(int cap, void (*logic_step)(void *), void *context);
 
-// Waits, polling the stopwatch at rate 240, until `ticks` ticks have passed since its last reset.
+// Waiting. Every loop that tests the stopwatch sleeps here first instead of spinning on the test:
+// timer_wait(rate, n) sleeps until the first moment at which timer_ticks(rate) >= n, so that the
+// test that follows passes at once; when that moment has passed it returns at once. It does not
+// reset the stopwatch.
+void timer_wait(int32_t rate, int32_t ticks);
+// Sleeps until fixed_rate_step would run its first tick.
+void fixed_rate_wait();
+// Sleeps for `ticks` ticks of `rate` from now, whatever the stopwatch holds: the pause between
+// the frames of loops that wait for the player rather than for the stopwatch.
+void timer_sleep(int32_t rate, int32_t ticks);
+// Waits until `ticks` ticks at rate 240 have passed since the stopwatch's last reset.
 void timer_wait_ticks(int32_t ticks);

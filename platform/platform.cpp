@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,6 +143,19 @@ int platform_open_url(const char *url) {
 void platform_sleep_ms(int ms) {
     timespec ts{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+void platform_sleep_until(int64_t counter_value) {
+    // The kernel may otherwise add up to 50 us to every wake-up of this thread; a loop that
+    // wakes 240 times a second for a tick would run its ticks late by that much each time.
+    static int slack_set = 0;
+    if (!slack_set) {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        slack_set = 1;
+    }
+    timespec at{time_t(counter_value / 1000000000LL), long(counter_value % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 

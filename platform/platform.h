@@ -24,6 +24,8 @@ int platform_executable_dir(char *out, size_t size);
 int platform_open_url(const char *url);
 
 void platform_sleep_ms(int ms);
+// Sleeps until the high-resolution counter reaches counter_value; returns at once when it has.
+void platform_sleep_until(int64_t counter_value);
 int64_t platform_time_seconds();
 
 // Relative data paths: tries the path as given and, when it does not exist, resolves it one
