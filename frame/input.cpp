@@ -2,8 +2,16 @@
 #include "frame/input.h"
 
 #include <allegro.h>
+#include <atomic>
 
 static ScriptedInput *scripted = nullptr;
+
+// Written by the library's input thread, taken by the main thread.
+static std::atomic<int> latched_buttons{0};
+static std::atomic<uint8_t> latched_keys[INPUT_KEY_COUNT];
+// The callback's own record of which keys are down, so that the keyboard's repeats of a held key
+// are not taken for new presses. Only the input thread touches it.
+static uint8_t keys_seen_down[INPUT_KEY_COUNT];
 
 void input_use_scripted(ScriptedInput *script) {
     scripted = script;
@@ -88,6 +96,81 @@ int input_mouse_buttons() {
         return scripted->mouse_b;
     }
     return mouse_driver ? mouse_b : 0;
+}
+
+static void latch_mouse(int flags) {
+    int pressed = 0;
+    if (flags & MOUSE_FLAG_LEFT_DOWN) {
+        pressed |= 1;
+    }
+    if (flags & MOUSE_FLAG_RIGHT_DOWN) {
+        pressed |= 2;
+    }
+    if (flags & MOUSE_FLAG_MIDDLE_DOWN) {
+        pressed |= 4;
+    }
+    if (pressed) {
+        latched_buttons.fetch_or(pressed);
+    }
+}
+END_OF_STATIC_FUNCTION(latch_mouse)
+
+static void latch_key(int scancode) {
+    const int code = scancode & 0x7F;
+    if (code >= INPUT_KEY_COUNT) {
+        return;
+    }
+    if (scancode & 0x80) {
+        keys_seen_down[code] = 0;
+    } else if (!keys_seen_down[code]) {
+        keys_seen_down[code] = 1;
+        latched_keys[code].store(1);
+    }
+}
+END_OF_STATIC_FUNCTION(latch_key)
+
+void input_install_latches() {
+    LOCK_FUNCTION(latch_mouse);
+    LOCK_FUNCTION(latch_key);
+    input_forget_presses();
+    mouse_callback = latch_mouse;
+    keyboard_lowlevel_callback = latch_key;
+}
+
+int input_take_mouse_buttons() {
+    if (scripted) {
+        const int buttons = scripted->mouse_b | scripted->mouse_pressed;
+        scripted->mouse_pressed = 0;
+        return buttons;
+    }
+    const int pressed = latched_buttons.exchange(0);
+    return (mouse_driver ? mouse_b : 0) | pressed;
+}
+
+int input_take_key(int scancode) {
+    if (scancode < 0 || scancode >= INPUT_KEY_COUNT) {
+        return 0;
+    }
+    if (scripted) {
+        const int pressed = scripted->keys_pressed[scancode];
+        scripted->keys_pressed[scancode] = 0;
+        return scripted->keys[scancode] != 0 || pressed != 0;
+    }
+    const int pressed = latched_keys[scancode].exchange(0);
+    return input_key(scancode) || pressed;
+}
+
+void input_forget_presses() {
+    if (scripted) {
+        scripted->mouse_pressed = 0;
+        for (uint8_t &k : scripted->keys_pressed) {
+            k = 0;
+        }
+    }
+    latched_buttons.store(0);
+    for (std::atomic<uint8_t> &k : latched_keys) {
+        k.store(0);
+    }
 }
 
 void input_poll_joystick() {

@@ -18,6 +18,10 @@ struct ScriptedInput {
     uint8_t keys[INPUT_KEY_COUNT];
     int32_t joy_axis;   // first axis of the first stick of the first joystick, -128 to 128
     int32_t joy_button; // its first button
+    // Presses that came and went since the last look (what the library's callbacks latch):
+    // mouse button bits as mouse_b, and one flag per key.
+    int32_t mouse_pressed;
+    uint8_t keys_pressed[INPUT_KEY_COUNT];
 };
 
 // Reads from the script while one is set, from the library otherwise (nullptr).
@@ -35,6 +39,19 @@ void input_position_mouse(int x, int y);
 int input_mouse_x();
 int input_mouse_y();
 int input_mouse_buttons();
+// Latched presses. The library's mouse and keyboard callbacks record every press as it happens,
+// so that a press that begins and ends between two looks is still seen by the next one. Needs
+// the mouse and keyboard drivers; call once after installing them.
+void input_install_latches();
+// The buttons down now, plus every button pressed since the last take; clears what was latched.
+// A held button reads as held; a click shorter than a frame reads as one frame of press.
+int input_take_mouse_buttons();
+// 1 while the key is down, or when it was pressed since the last take of that key; clears it.
+int input_take_key(int scancode);
+// Drops every latched press: what was pressed while nothing was looking does not act on what
+// comes next.
+void input_forget_presses();
+
 // Polls the joystick; the two reads below see the state of the last poll.
 void input_poll_joystick();
 int input_joy_axis();

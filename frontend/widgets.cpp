@@ -27,6 +27,11 @@ void (*menu_poll_hook)() = nullptr;
 
 // The steering keys move the pointer on a clock of their own rate.
 static const int STEER_RATE = 760;
+// Keys that act as the left button.
+static const int SELECT_KEYS[] = {KEY_LSHIFT, KEY_LCONTROL, KEY_RSHIFT, KEY_RCONTROL, KEY_SPACE, KEY_ENTER};
+// The select bits of a press that came and went before the last poll: the next poll shows it once
+// more.
+static int32_t quick_press = 0;
 static const int WIPE_COLUMN = 32;
 static const int WIPE_MAX_STEPS = 8;
 
@@ -144,6 +149,24 @@ static void draw_cursor(int mx, int my) {
     menu_cursor.last_y = my;
 }
 
+static int select_key_down() {
+    for (int k : SELECT_KEYS) {
+        if (input_key(k)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static int steering_key_down() {
+    return input_key(KEY_UP) || input_key(KEY_DOWN) || input_key(KEY_LEFT) || input_key(KEY_RIGHT);
+}
+
+void menu_forget_presses() {
+    input_forget_presses();
+    quick_press = 0;
+}
+
 void menu_poll() {
     int step = screen_w / 640;
     feed_music();
@@ -156,11 +179,17 @@ void menu_poll() {
     int mx = input_mouse_x();
     int my = input_mouse_y();
     draw_cursor(mx, my);
-    menu_cursor.select = input_mouse_buttons() & 7;
-    if (input_key(KEY_LSHIFT) || input_key(KEY_LCONTROL) || input_key(KEY_RSHIFT) ||
-        input_key(KEY_RCONTROL) || input_key(KEY_SPACE) || input_key(KEY_ENTER)) {
-        menu_cursor.select = 1;
+    // Presses are latched, so a click or a key tap shorter than a frame is not lost. Such a quick
+    // press reads as held for this poll and the next, as a short real press would: a loop that
+    // polls twice a frame and acts on one of the two still sees it, and sees it once.
+    int select = input_take_mouse_buttons() & 7;
+    for (int k : SELECT_KEYS) {
+        if (input_take_key(k)) {
+            select = 1;
+        }
     }
+    menu_cursor.select = select | quick_press;
+    quick_press = select & ~(input_mouse_buttons() | (select_key_down() ? 1 : 0));
     if (timer_ticks(STEER_RATE) >= 1) {
         int x = mx;
         int y = my;
@@ -235,6 +264,7 @@ static void reveal(int direction) {
     timer_reset();
     feed_music();
     while (reveal_running(&wipe)) {
+        timer_wait(240, 1);
         int n = timer_ticks(240);
         if (n <= 0) {
             continue;
@@ -259,6 +289,8 @@ static void reveal(int direction) {
         }
         menu_copy_to_screen(x, top, w, bottom - top);
     }
+    // A click made while the page was still coming in was aimed at the page before.
+    menu_forget_presses();
 }
 
 void reveal_left() {
@@ -316,7 +348,13 @@ void play_click() {
 }
 
 void menu_pause() {
-    platform_sleep_ms(1);
+    // While a steering key is held the next poll moves the pointer as soon as the steering clock
+    // lets it; otherwise the next frame is a logic tick away. Presses are latched meanwhile.
+    if (menu_cursor.hidden == 0 && steering_key_down()) {
+        timer_wait(STEER_RATE, 1);
+    } else {
+        timer_sleep(LOGIC_RATE, 1);
+    }
 }
 
 void run_done_page() {
@@ -330,7 +368,7 @@ void run_done_page() {
             draw_done_button(hover, 1);
             hovered = hover;
         }
-        if (input_key(KEY_ESC)) {
+        if (input_take_key(KEY_ESC)) {
             break;
         }
         menu_poll();

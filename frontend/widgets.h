@@ -76,5 +76,7 @@ void run_done_page();
 
 // The click of menus: "click" at full volume, centred, normal pitch.
 void play_click();
-// The pause of front-end loops between frames.
+// The pause of front-end loops between frames: it sleeps until the next frame is due.
 void menu_pause();
+// Drops the presses latched so far, so that they do not act on the page that follows.
+void menu_forget_presses();

@@ -14,6 +14,7 @@
 #include "frame/config.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
+#include "frame/input.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/startup.h"
@@ -90,6 +91,7 @@ void game_init() {
     install_joystick(JOY_TYPE_AUTODETECT);
     timer_install_interrupts();
     install_mouse();
+    input_install_latches();
     read_display_settings();
     load_options();
     display_saf_flag_hook = saf_set_double_resolution;

@@ -76,6 +76,8 @@ void update_bat_input(int bat_index) {
     const int f = control_speed_fifths();
     const int control = option_value(OPT_CONTROL_TYPE);
     int fire = 0;
+    int buttons = 0;
+    int space = 0;
     if (control == 0) {
         int mx = 0;
         int my = 0;
@@ -90,7 +92,8 @@ void update_bat_input(int bat_index) {
         }
         bat.x = old_x + d;
 
-        const int buttons = input_mouse_buttons();
+        // Taken once a tick: a click shorter than a tick still fires and launches.
+        buttons = input_take_mouse_buttons();
         fire = buttons == 1 && fire_previous == 0;
         fire_previous = buttons;
 
@@ -116,7 +119,7 @@ void update_bat_input(int bat_index) {
             bat.x = old_x + direction * k;
         }
 
-        const int space = input_key(KEY_SPACE);
+        space = input_take_key(KEY_SPACE);
         if (space && fire_previous == 0) {
             fire = 1;
         }
@@ -157,8 +160,7 @@ void update_bat_input(int bat_index) {
 
     if (bat.stuck_ball != -1) {
         balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
-        const int launch =
-            control == 0 ? ((input_mouse_buttons() & 1) || input_key(KEY_SPACE)) : input_joy_button();
+        const int launch = control == 0 ? ((buttons & 1) || space) : input_joy_button();
         if (launch) {
             release_held_ball();
             if (sticky_mode == 2) {

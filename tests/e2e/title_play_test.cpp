@@ -227,6 +227,26 @@ TEST_F(TitleEndToEnd, ExitButtonEndsTheGame) {
     expect_orderly_end(game, x.wait_game(20));
 }
 
+TEST_F(TitleEndToEnd, AQuickClickAndAKeyTapAreNotLost) {
+    // xdotool's click and key send the press and the release at once, quicker than any frame.
+    std::string game = make_game_copy("e2e_quick");
+    test_write_file(game + "/config.ini", windowed_config(1));
+    ASSERT_TRUE(x.start_game(game));
+    Layout at{640};
+    Shot title;
+    ASSERT_TRUE(wait_for_title(x, at, "quick_title_640", &title)) << "no title screen";
+    x.xdotool("mousemove " + std::to_string(at.k(24) + at.k(4)) + " " + std::to_string(at.l(24) + at.l(3)) +
+              " click 1");
+    Shot packs;
+    auto heading = [&](const Shot &s) { return s.count(at.k(16), at.l(20), at.k(49), at.l(6), cyan) > 100; };
+    ASSERT_TRUE(wait_for_screen(x, "quick_packs_640", &packs, heading)) << "the quick click on Play was lost";
+    // A key tapped while the list still wipes in would be dropped with the wipe.
+    auto listed = [&](const Shot &s) { return s.count(at.k(57), at.l(29), at.k(8), at.l(2), white) > 20; };
+    ASSERT_TRUE(wait_until_still(x, "quick_packs_640", &packs, 640, 480, listed)) << "the pack list did not settle";
+    x.xdotool("key Escape");
+    expect_orderly_end(game, x.wait_game(20));
+}
+
 struct SizeCase {
     int size, w, h;
 };

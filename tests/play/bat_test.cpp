@@ -280,6 +280,32 @@ TEST_F(BatTest, ServeIsLaunchedByTheButtonAndPlayBegins) {
     EXPECT_EQ(status_live, 1);
 }
 
+TEST_F(BatTest, AClickShorterThanATickLaunchesAndFiresOnce) {
+    // Pressed and released between two ticks: the next tick launches the served ball, and with
+    // lasers a tap of the button or of Space fires one pair.
+    sticky_mode = 2;
+    bat.stuck_ball = serve_ball();
+    script().mouse_pressed = 1;
+    update_bat_input(0);
+    EXPECT_EQ(bat.stuck_ball, -1);
+    lasers_on = 1;
+    for (int source = 0; source < 2; source++) {
+        SCOPED_TRACE(source);
+        clear_bullets();
+        fire_cooldown = 0;
+        if (source == 0) {
+            script().mouse_pressed = 1;
+        } else {
+            script().keys_pressed[KEY_SPACE] = 1;
+        }
+        update_bat_input(0);
+        EXPECT_EQ(bullets_in_flight(), 2);
+        fire_cooldown = 0;
+        update_bat_input(0);
+        EXPECT_EQ(bullets_in_flight(), 2) << "the tap fired twice";
+    }
+}
+
 TEST_F(BatTest, LasersFireOnlyWhenTheCooldownIsOver) {
     lasers_on = 1;
     script().keys[KEY_SPACE] = 1;
