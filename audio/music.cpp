@@ -177,6 +177,7 @@ void fade_out_music() {
     int steps = 0;
     int done = 0;
     while (!done) {
+        timer_wait(LOGIC_RATE, 1);
         int ticks = timer_ticks(LOGIC_RATE);
         if (ticks <= 0) {
             continue;

@@ -228,6 +228,7 @@ static void reveal_wipe() {
     timer_reset();
     while (shown <= playing_h) {
         // Without a stopwatch (no counter on this machine) the wipe runs a step per pass.
+        timer_wait(WIPE_RATE, 1);
         int steps = timer_freq > 0 ? timer_ticks(WIPE_RATE) : 1;
         if (steps <= 0) {
             continue;

@@ -135,6 +135,7 @@ void title_rise_sun() {
     timer_reset();
     // The sun always finishes its rise; a closed window stops the lettering that follows.
     while (sun.y > sun.final_y) {
+        timer_wait(240, 1);
         int n = timer_ticks(240);
         if (n <= 0) {
             continue;
@@ -167,6 +168,7 @@ static void fade_in_lettering() {
     int level = 0;
     timer_reset();
     while (level < 255 && game_state != GAME_QUIT) {
+        timer_wait(240, 1);
         int n = timer_ticks(240);
         if (n <= 0) {
             continue;
@@ -383,7 +385,7 @@ int title_frame(TitleRun *run) {
     feed_music();
     int button = page == TITLE_MAIN || page == TITLE_INFO_OPTIONS ? title_button_hit() : -1;
 
-    if (input_key(KEY_ESC)) {
+    if (input_take_key(KEY_ESC)) {
         run->chosen_pack = -1;
         run->leave = 1;
     }

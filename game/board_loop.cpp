@@ -417,6 +417,7 @@ void board_loop_setup() {
     ticks_60hz = 0;
     game_srand(uint32_t(platform_time_seconds()));
     input_position_mouse(screen_w / 2, 0);
+    input_forget_presses();
     if (board_number % 5 == 0 && board_number != pack_num_boards) {
         save_point_screen();
     }
@@ -424,7 +425,14 @@ void board_loop_setup() {
     timer_reset();
 }
 
-static void run_logic_batch(void *) {
+// The bricks are counted before a batch of ticks, not in every pass: they only change in ticks,
+// in frames and on the developer keys, all of which come before the next batch's count.
+static void run_logic_batch(void *first_of_batch) {
+    int &first = *static_cast<int *>(first_of_batch);
+    if (first) {
+        bricks_left = count_bricks();
+        first = 0;
+    }
     logic_tick();
 }
 
@@ -433,14 +441,25 @@ static void count_frame() {
     frames_this_second += 1;
 }
 
+// REDUCED COMPUTER POWER ON sleeps until the next tick is due instead of spinning on the
+// stopwatch; the pass that follows runs it at once. A loop about to end does not wait.
+static void wait_for_next_tick() {
+    if (option_value(OPT_REDUCED_POWER) == CHOICE_ON && leave_board_loop == 0 && !developer_game_ended &&
+        game_state != GAME_QUIT) {
+        fixed_rate_wait();
+    }
+}
+
 int board_loop_pass() {
+    wait_for_next_tick();
     if (!release_build) {
         developer_keys();
     }
-    if (input_key(KEY_P)) {
+    // A tap shorter than a pass still opens the pause screen.
+    if (input_take_key(KEY_P)) {
         pause_screen();
     }
-    if (input_key(KEY_ESC)) {
+    if (input_take_key(KEY_ESC)) {
         pause_screen();
     }
     if (show_stats) {
@@ -468,12 +487,9 @@ int board_loop_pass() {
         logic_batches_this_second = 0;
         ticks_240hz = 0;
     }
-    bricks_left = count_bricks();
-    if (fixed_rate_step(LOGIC_CATCH_UP_CAP, run_logic_batch, nullptr) > 0) {
+    int first_of_batch = 1;
+    if (fixed_rate_step(LOGIC_CATCH_UP_CAP, run_logic_batch, &first_of_batch) > 0) {
         logic_batches_this_second += 1;
-        if (option_value(OPT_REDUCED_POWER) == CHOICE_ON) {
-            platform_sleep_ms(1);
-        }
         if (render_mode == 1) {
             count_frame();
         }
