@@ -1,5 +1,7 @@
-// convert_bmp_to_safi: regions of equal colour index become areas, coloured greedily in scan order.
+// The editor's (C)onvert action and convert_bmp_to_safi: regions of equal colour index become
+// areas, coloured greedily in scan order.
 #include "editor/convert.h"
+#include "editor/editor_local.h"
 
 #include <allegro.h>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include "saf/saf.h"
 
 int convert_values_needed = 0;
+const char *const CONVERT_TOO_MANY_TEXT =
+    "Too many colours required, use screenshot.pcx to add extra colour areas..";
 
 namespace {
 constexpr int UNASSIGNED = 255;
@@ -103,12 +107,47 @@ int convert_bmp_to_safi(BITMAP *picture, CKeyList *keys, const RGB *palette) {
         log_line("convert_bmp_to_safi: more than %d areas; the rest have no key", SAF_MAX_KEYS);
     }
     if (too_many) {
-        log_line("Too many colours required, use screenshot.pcx to add extra colour areas..");
+        log_line("%s", CONVERT_TOO_MANY_TEXT);
         if (screen) {
-            textprintf_ex(screen, font, 8, 440, makecol(255, 255, 255), -1,
-                          "Too many colours required, use screenshot.pcx to add extra colour areas..");
+            textout_ex(screen, font, CONVERT_TOO_MANY_TEXT, 8, 440, makecol(255, 255, 255), -1);
         }
         return 0;
     }
     return keys_full ? 0 : 1;
+}
+
+int convert_picture() {
+    char path[EDITOR_PATH_SIZE];
+    if (!choose_file("Load picture", path)) {
+        return 0;
+    }
+    // The palette picture as it is: its colour indices are the areas.
+    PALETTE palette;
+    const int conversion = get_color_conversion();
+    set_color_conversion(COLORCONV_NONE);
+    BITMAP *picture = rm_load_bitmap(path, palette);
+    set_color_conversion(conversion);
+    if (!picture) {
+        log_line("Editor: cannot load the picture %s", path);
+        return 0;
+    }
+    if (bitmap_color_depth(picture) != 8 || !saf_buffer || picture->w > saf_buffer->w ||
+        picture->h > saf_buffer->h) {
+        log_line("Editor: %s is not a palette picture of at most %d x %d", path,
+                 saf_buffer ? saf_buffer->w : 0, saf_buffer ? saf_buffer->h : 0);
+        rm_destroy(picture);
+        return 0;
+    }
+    release_editor_picture();
+    editor.picture = picture;
+    editor.keys = create_ckeys(SAF_MAX_KEYS);
+    const int ok = convert_bmp_to_safi(picture, editor.keys, palette);
+    editor.view_offset = 0;
+    show_editor_picture();
+    if (!ok) {
+        // The panel covered the message the conversion closed with.
+        editor_text(8, 440, CONVERT_TOO_MANY_TEXT);
+        show_view(0, 440, EDITOR_W, 8);
+    }
+    return ok;
 }

@@ -5,6 +5,9 @@ struct BITMAP;
 struct RGB;
 struct CKeyList;
 
+// Shown when an area of the picture needs a value above 30.
+extern const char *const CONVERT_TOO_MANY_TEXT;
+
 // The highest area value the last conversion had to use (the editor shows it plus 1).
 extern int convert_values_needed;
 

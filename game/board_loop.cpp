@@ -12,6 +12,7 @@
 #include "boards/brick_draw.h"
 #include "boards/hooks.h"
 #include "boards/packs.h"
+#include "editor/editor.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
@@ -348,7 +349,7 @@ static void wait_key_release(int scancode) {
 // Only in developer builds (release_build 0).
 static void developer_keys() {
     if (input_key(KEY_E)) {
-        run_saf_editor();
+        run_editor();
     }
     if (input_key(KEY_S) && screen_image) {
         save_bitmap("temp.bmp", screen_image, nullptr);

@@ -20,4 +20,3 @@ void save_point_screen() {}
 // Front end and editor.
 void highscore_entry() {}
 void pack_completed_screen() {}
-void run_saf_editor() {}
