@@ -249,6 +249,19 @@ class XSession {
         return ok;
     }
 
+    // Screenshots until `ready` holds for one, for at most timeout_s (the last one is kept);
+    // false when it never did or the game ended.
+    template <class F> bool wait_for(const std::string &name, Shot *shot, F ready, double timeout_s = 20) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+        while (std::chrono::steady_clock::now() < limit && game_running()) {
+            if (screenshot(name, shot) && ready(*shot)) {
+                return true;
+            }
+            pause_ms(200);
+        }
+        return false;
+    }
+
     // What a window manager sends when the player closes the window: WM_DELETE_WINDOW to every
     // top-level window that asks for it. libX11 is opened at run time, so the tests need no
     // extra link step. Returns the number of windows asked.

@@ -17,9 +17,9 @@
 
 extern char **environ;
 
-std::string make_game_copy(const char *tag) {
+std::string make_game_copy(const char *tag, const char *from) {
     std::string dir = test_make_temp_dir(tag);
-    std::string src = PELLAVINE_GAME_DIR;
+    std::string src = from;
     // The binary is copied: the game finds its folder through its own path.
     {
         std::ifstream in(src + "/pellavine", std::ios::binary);

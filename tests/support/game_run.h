@@ -11,8 +11,9 @@ struct GameRun {
 };
 
 // A new folder holding a copy of build/game/pellavine and links to the data folders of
-// build/game/, so that the game's config.ini and log.txt are written there.
-std::string make_game_copy(const char *tag);
+// build/game/, so that the game's config.ini and log.txt are written there. `from` names
+// another game folder to copy (the developer build's).
+std::string make_game_copy(const char *tag, const char *from = PELLAVINE_GAME_DIR);
 
 // Runs `game_dir`/pellavine with the given working folder and extra environment entries
 // ("NAME=value"), killing it after timeout_s seconds.
