@@ -115,8 +115,11 @@ class XSession {
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
+            // -noreset: the server would start over whenever its last client left, refusing the
+            // connections that arrive meanwhile: a screenshot taken before the game had
+            // connected could make the game's own connection fail.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-br",
-                   "-nolisten", "tcp", (char *)nullptr);
+                   "-nolisten", "tcp", "-noreset", (char *)nullptr);
             _exit(127);
         }
         close(fds[1]);

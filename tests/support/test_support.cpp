@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #include "tests/support/test_support.h"
 
+#include <X11/Xlib.h>
 #include <allegro.h>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +13,26 @@
 #include "frame/startup.h"
 
 namespace {
+// The suite's X server starts over whenever its last client leaves, and a connection that
+// arrives meanwhile is refused. With test programs coming and going, a program's first
+// connection may meet such a reset; so every program connects here first, trying again until
+// the server takes it, and keeps that connection, so that the server cannot reset under the
+// program's own connections.
+struct HoldDisplay {
+    HoldDisplay() {
+        if (!getenv("DISPLAY")) {
+            return;
+        }
+        for (int tries = 0; tries < 200 && !display; tries++) {
+            display = XOpenDisplay(nullptr);
+            if (!display) {
+                usleep(50000);
+            }
+        }
+    }
+    Display *display = nullptr;
+} hold_display;
+
 void test_fatal_exit(int) {
     fflush(nullptr);
     _exit(TEST_FATAL_EXIT);
