@@ -141,7 +141,10 @@ int convert_picture() {
     release_editor_picture();
     editor.picture = picture;
     editor.keys = create_ckeys(SAF_MAX_KEYS);
+    // The conversion shows its progress straight on the screen, under the pointer.
+    scare_mouse();
     const int ok = convert_bmp_to_safi(picture, editor.keys, palette);
+    unscare_mouse();
     editor.view_offset = 0;
     show_editor_picture();
     if (!ok) {

@@ -112,10 +112,12 @@ void return_to_game() {
     gold_stars_unlit = game.gold_unlit;
     board_class = game.board_class;
 
-    // The key that left the editor must not reach the board loop, nor the mouse moves the bat.
+    // The key that left the editor must not reach the board loop, nor the clicks launch the ball
+    // or the mouse moves the bat.
     wait_key_released(KEY_ESC);
     wait_key_released(KEY_Q);
     clear_keybuf();
+    input_forget_presses();
     int mx, my;
     input_mouse_mickeys(&mx, &my);
     // The board and the status bar go back on the screen, and the music resumes, as when the

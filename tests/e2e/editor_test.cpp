@@ -268,7 +268,16 @@ TEST_F(EditorEndToEnd, TurnsAPalettePictureIntoABoardAndGivesThePlayBack) {
     };
     ASSERT_TRUE(x.wait_for("editor_board_after", &shot, board_back)) << "the board did not come back";
     EXPECT_GT(loudness_over_a_second(), 1000) << "the music did not resume";
-    EXPECT_TRUE(x.game_running());
+    // A second later the playfield is still exactly as it was: the ball waits on the bat and
+    // the bat where it stood, whatever was clicked, moved and pressed in the editor.
+    ASSERT_TRUE(x.screenshot("editor_board_after", &shot));
+    int moved = 0;
+    for (int y = 20; y < 580; y++) {
+        for (int px = 0; px < SW; px++) {
+            moved += shot.pixel(px, y) != before.pixel(px, y);
+        }
+    }
+    EXPECT_EQ(moved, 0);
 
     // The file holds the map, the four keys with their materials and the brick grid.
     std::string info = run_output(std::string(PELLAVINE_BUILD_DIR) + "/pellavine-tool safi info " + made);
