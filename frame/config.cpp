@@ -1,15 +1,26 @@
-// Reading and writing config.ini through the library's configuration store.
+// config.ini: read through the library's configuration store, written whole by the game itself.
 #include "frame/config.h"
 
 #include <allegro.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "frame/config_text.h"
+#include "frame/log.h"
 #include "frame/options.h"
+#include "frame/safe_file.h"
 
 int32_t cfg_screen_size = 3;
 int32_t cfg_window = 0;
 
-static const char CONFIG_TEMP[] = "config.ini.tmp";
+static const char *const OPTION_SECTIONS[OPTION_PAGES] = {"OSCREEN_0", "OSCREEN_1", "OSCREEN_2", "OSCREEN_3",
+                                                           "OSCREEN_4"};
+static const char *const OPTION_KEYS[OPTIONS_PER_PAGE] = {"OPTION_0", "OPTION_1", "OPTION_2", "OPTION_3",
+                                                          "OPTION_4", "OPTION_5", "OPTION_6", "OPTION_7",
+                                                          "OPTION_8", "OPTION_9"};
 
 void config_make_current() {
     set_config_file(CONFIG_FILE);
@@ -31,70 +42,58 @@ void options_read() {
 }
 
 void options_read_current() {
-    char section[16], key[16];
     for (int p = 0; p < OPTION_PAGES; p++) {
-        snprintf(section, sizeof(section), "OSCREEN_%d", p);
         for (int o = 0; o < OPTIONS_PER_PAGE; o++) {
-            snprintf(key, sizeof(key), "OPTION_%d", o);
-            option_pages[p].options[o].value = get_config_int(section, key, 0);
+            option_pages[p].options[o].value = get_config_int(OPTION_SECTIONS[p], OPTION_KEYS[o], 0);
         }
     }
 }
 
-// Copies config.ini to the temporary name, so that every key of the old file (also the ones
-// the game does not know) is carried into the new one.
-static int copy_to_temp() {
-    FILE *out = fopen(CONFIG_TEMP, "wb");
-    if (!out) {
-        return 0;
-    }
-    int ok = 1;
-    if (FILE *in = fopen(CONFIG_FILE, "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), in)) > 0) {
-            if (fwrite(buf, 1, n, out) != n) {
-                ok = 0;
-                break;
-            }
+// The old file's text; false when it is there but cannot be read, so that it is not replaced
+// by one that lost everything the game does not know of.
+static bool read_old_config(std::string *text) {
+    text->clear();
+    FILE *f = fopen(CONFIG_FILE, "rb");
+    if (!f) {
+        if (errno == ENOENT) {
+            return true;
         }
-        fclose(in);
+        log_line("Can't read %s (%s); it is kept as it is.", CONFIG_FILE, strerror(errno));
+        return false;
     }
-    if (fclose(out) != 0) {
-        ok = 0;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) {
+        text->append(buf, n);
+    }
+    bool ok = !ferror(f);
+    fclose(f);
+    if (!ok) {
+        log_line("Can't read %s; it is kept as it is.", CONFIG_FILE);
     }
     return ok;
 }
 
 int options_write() {
-    if (!copy_to_temp()) {
-        remove(CONFIG_TEMP);
+    std::string old_text;
+    if (!read_old_config(&old_text)) {
         return 0;
     }
-    set_config_file(CONFIG_TEMP);
-    char section[16], key[16];
+    std::vector<ConfigValue> values;
+    values.reserve(OPTION_PAGES * OPTIONS_PER_PAGE + 2);
     for (int p = 0; p < OPTION_PAGES; p++) {
-        snprintf(section, sizeof(section), "OSCREEN_%d", p);
         for (int o = 0; o < OPTIONS_PER_PAGE; o++) {
-            snprintf(key, sizeof(key), "OPTION_%d", o);
-            set_config_int(section, key, option_pages[p].options[o].value);
+            values.push_back({OPTION_SECTIONS[p], OPTION_KEYS[o], std::to_string(option_pages[p].options[o].value)});
         }
     }
-    set_config_int("screen", "SIZE", cfg_screen_size);
-    set_config_int("screen", "WINDOW", cfg_window);
-    flush_config_file();
-    // Check the written file before it replaces the old one: the library writes silently.
-    int ok = 0;
-    if (FILE *f = fopen(CONFIG_TEMP, "rb")) {
-        ok = fseek(f, 0, SEEK_END) == 0 && ftell(f) > 0;
-        fclose(f);
+    values.push_back({"screen", "SIZE", std::to_string(cfg_screen_size)});
+    values.push_back({"screen", "WINDOW", std::to_string(cfg_window)});
+    int dropped = 0;
+    std::string text = config_text_update(old_text, values, &dropped);
+    if (dropped > 0) {
+        log_line("%s: %d damaged lines (with zero bytes) left out", CONFIG_FILE, dropped);
     }
-    // Leave nothing that points at the temporary name as the current configuration.
-    set_config_data("", 0);
-    if (!ok || rename(CONFIG_TEMP, CONFIG_FILE) != 0) {
-        remove(CONFIG_TEMP);
-        return 0;
-    }
+    int ok = write_file_whole(CONFIG_FILE, text.data(), text.size());
     config_make_current();
-    return 1;
+    return ok;
 }

@@ -23,7 +23,7 @@ void options_read();
 void read_display_settings_current();
 void options_read_current();
 
-// Writes all fifty option values and the display settings to config.ini. The file is written
-// beside the old one under a temporary name and renamed over it, so an interrupted write never
-// leaves half a file. Returns 1 when config.ini was replaced.
+// Writes all fifty option values and the display settings to config.ini, keeping every other
+// line of the old file. The file is written whole or not at all (write_file_whole): a full disk
+// or a crash leaves the old file as it was. Returns 1 when config.ini was replaced.
 int options_write();
