@@ -2,11 +2,12 @@
 #include "frame/resources.h"
 
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
+#include <vector>
 
+#include "frame/bmp.h"
 #include "frame/log.h"
 #include "platform/platform.h"
 
@@ -64,74 +65,60 @@ BITMAP *rm_create_bitmap_ex(int depth, int w, int h) {
     return b;
 }
 
-// The library's BMP reader trusts the header's sizes and overruns its own picture on absurd
-// ones; pictures come from downloaded board packs too, so check the header first.
-static bool bmp_header_ok(const char *path) {
-    const char *dot = strrchr(path, '.');
-    if (!dot || strcasecmp(dot, ".bmp") != 0) {
-        return true; // other types go to the library as they are
-    }
+// The whole file, or false when it cannot be opened or read. A picture file larger than the
+// largest picture the reader takes is not read at all.
+static bool read_picture_file(const char *path, std::vector<uint8_t> *data, const char **why) {
     FILE *f = fopen(path, "rb");
     if (!f) {
-        return true; // the library reports the missing file
+        *why = nullptr; // a missing file: the caller decides whether that is worth a line
+        return false;
     }
-    uint8_t h[50];
-    size_t n = fread(h, 1, sizeof(h), f);
-    long file_size = (fseek(f, 0, SEEK_END) == 0) ? ftell(f) : -1;
+    const long MAX_FILE_BYTES = long(BMP_MAX_PIXELS) * 4 + 64 * 1024;
+    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    if (size < 0 || size > MAX_FILE_BYTES || fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        *why = size < 0 ? "cannot be read" : "larger than any picture the game takes";
+        return false;
+    }
+    data->resize(size_t(size));
+    bool ok = fread(data->data(), 1, data->size(), f) == data->size();
     fclose(f);
-    auto u16 = [&](int at) { return uint32_t(h[at] | h[at + 1] << 8); };
-    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
-    if (n < 26 || h[0] != 'B' || h[1] != 'M') {
-        return false;
-    }
-    int64_t w, ht;
-    uint32_t bits;
-    uint32_t info = u32(14);
-    if (info == 12) {
-        w = u16(18);
-        ht = u16(20);
-        bits = u16(24);
-    } else if (info >= 40 && n >= 50) {
-        w = int32_t(u32(18));
-        ht = int32_t(u32(22));
-        bits = u16(28);
-        // Run-length coded pixels and palettes of more than 256 colours also make the reader
-        // write past its buffers; the game's pictures are plain (or bit-field) pixels.
-        uint32_t compression = u32(30);
-        uint32_t colours_used = u32(46);
-        if ((compression != 0 && compression != 3) || colours_used > 256) {
-            return false;
-        }
-    } else {
-        return false;
-    }
-    // The reader walks byte by byte to the pixels' offset, so an offset past the end of the
-    // file would keep it busy for as many bytes as the offset says.
-    uint32_t pixels_at = u32(10);
-    if (file_size < 0 || pixels_at < 14 + info || pixels_at > uint32_t(file_size)) {
-        return false;
-    }
-    if (ht < 0) {
-        ht = -ht;
-    }
-    // The game's largest pictures are a screen or a strip of frames: 8192 pixels a side and
-    // 16 million in all leave plenty of room.
-    const int64_t MAX_SIDE = 8192;
-    bool bits_ok = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    return bits_ok && w > 0 && ht > 0 && w <= MAX_SIDE && ht <= MAX_SIDE && w * ht <= 16 * 1024 * 1024;
+    *why = ok ? nullptr : "cannot be read";
+    return ok;
 }
 
 BITMAP *rm_load_bitmap(const char *file, RGB *palette) {
     char path[1024];
     platform_resolve_path(file, path, sizeof(path));
-    if (!bmp_header_ok(path[0] ? path : file)) {
-        log_line("Bad picture header: %s", file);
+    std::vector<uint8_t> data;
+    const char *why = nullptr;
+    if (!read_picture_file(path[0] ? path : file, &data, &why)) {
+        if (why) {
+            log_line("Bad picture: %s (%s)", file, why);
+        }
         return nullptr;
     }
-    BITMAP *b = load_bitmap(path[0] ? path : file, palette);
-    if (b) {
-        rm_add(file, RM_BITMAP, b);
+    PALETTE own;
+    RGB *pal = palette ? palette : own;
+    BITMAP *b = bmp_decode(data.data(), data.size(), pal, &why);
+    if (!b) {
+        log_line("Bad picture: %s (%s)", file, why);
+        return nullptr;
     }
+    // Made into the depth the library's colour conversion asks for, as its own loader does.
+    int depth = bitmap_color_depth(b);
+    int wanted = _color_load_depth(depth, 0);
+    if (wanted != depth) {
+        b = _fixup_loaded_bitmap(b, pal, wanted);
+        if (!b) {
+            log_line("Bad picture: %s (%s)", file, "no memory for the picture");
+            return nullptr;
+        }
+    }
+    if (palette && depth != 8 && wanted != 8) {
+        generate_332_palette(palette);
+    }
+    rm_add(file, RM_BITMAP, b);
     return b;
 }
 

@@ -21,7 +21,10 @@ extern RmRecord *rm_tail;
 
 BITMAP *rm_create_bitmap(int w, int h);
 BITMAP *rm_create_bitmap_ex(int depth, int w, int h);
-// Loads any picture type the library reads; the path is resolved without regard to case.
+// Loads a BMP picture through the checked reader of frame/bmp.h and makes it into the depth the
+// library's colour conversion asks for, as the library's own loader would; the path is resolved
+// without regard to case. A damaged or absurd picture is refused with one log line ("Bad
+// picture: ..."); a missing file returns none without one.
 BITMAP *rm_load_bitmap(const char *file, RGB *palette);
 SAMPLE *rm_load_sample(const char *file);
 void rm_add_sample(SAMPLE *sample);

@@ -110,8 +110,9 @@ int load_safi(const char *path, int key_mode, int allow_double);
 // The same on bytes in memory (fuzzing, tools); name is used in log lines.
 int load_safi_memory(const uint8_t *data, size_t size, const char *name, int key_mode, int allow_double);
 
-// Writes a .safi file; mode 7 while the editor runs adds the bricks and board class. 1 on
-// success; 0 when the file cannot be made or the map cannot be coded (a value above 4).
+// Writes a .safi file; mode 7 while the editor runs adds the bricks and board class. The file is
+// written whole or not at all (write_file_whole), so a failed save keeps the old file. 1 on
+// success; 0 when the file cannot be written or the map cannot be coded (a value above 4).
 int save_safi(const char *path, BITMAP *map, CKeyList *list, int mode);
 
 // One section of the last file load_safi read, for the file tool.

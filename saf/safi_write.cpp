@@ -1,10 +1,10 @@
 // The .safi writer: header, area map, colour keys and, for boards, the bricks and board class.
 #include <allegro.h>
-#include <cstdio>
-#include <string>
+#include <vector>
 
 #include "frame/bricks.h"
 #include "frame/log.h"
+#include "frame/safe_file.h"
 #include "frame/startup.h"
 #include "saf/saf_local.h"
 
@@ -104,19 +104,7 @@ int save_safi(const char *path, BITMAP *map, CKeyList *list, int mode) {
     }
     put_byte(out, SAFI_TAG_END);
 
-    // Written beside the target and renamed over it, so a failed save never leaves half a file.
-    std::string temp = std::string(path) + ".tmp";
-    FILE *f = fopen(temp.c_str(), "wb");
-    if (!f) {
-        log_line("cannot open file: %s", path);
-        return 0;
-    }
-    bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || rename(temp.c_str(), path) != 0) {
-        remove(temp.c_str());
-        log_line("cannot open file: %s", path);
-        return 0;
-    }
-    return 1;
+    // Whole or not at all: a full disk or a crash never leaves half a picture (the writer logs
+    // the one line that says what failed).
+    return write_file_whole(path, out.data(), out.size());
 }

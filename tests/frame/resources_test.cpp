@@ -137,8 +137,8 @@ std::string bmp_header(int32_t w, int32_t h, int bits, uint32_t compression = 0,
     return b;
 }
 
-// The library's reader trusts these fields and writes past its buffers or loops for as long as
-// they say; such a picture is refused with a log line before the library sees it.
+// Headers that claim what the file cannot hold, or that no reader could take, are refused with a
+// log line.
 TEST_F(RmTest, PictureHeadersTheReaderCannotTakeAreRefused) {
     std::string dir = test_make_temp_dir("badbmp");
     ASSERT_EQ(log_open((dir + "/log.txt").c_str()), 0);
@@ -170,7 +170,7 @@ TEST_F(RmTest, PictureHeadersTheReaderCannotTakeAreRefused) {
     test_write_file(dir + "/short.bmp", "BM\x01");
     EXPECT_EQ(rm_load_bitmap((dir + "/short.bmp").c_str(), nullptr), nullptr);
     log_close();
-    EXPECT_NE(test_read_file(dir + "/log.txt").find("Bad picture header: " + path), std::string::npos);
+    EXPECT_NE(test_read_file(dir + "/log.txt").find("Bad picture: " + path), std::string::npos);
 }
 
 void *no_memory(unsigned long) {

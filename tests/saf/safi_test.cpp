@@ -8,6 +8,7 @@
 
 #include "frame/bricks.h"
 #include "frame/resources.h"
+#include "frame/safe_file.h"
 #include "frame/startup.h"
 #include "tests/saf/saf_test_util.h"
 
@@ -65,6 +66,26 @@ int load_bytes(const std::string &bytes, int key_mode = 0, int allow_double = 0)
     return load_safi_memory(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "test", key_mode,
                             allow_double);
 }
+TEST_F(SafiTest, AFailedSaveKeepsTheOldPictureByteForByte) {
+    std::string path = dir + "/kept.safi";
+    BITMAP *map = map_from_rows({"0110", "1221"});
+    CKeyList *keys = create_ckeys(0);
+    ASSERT_EQ(save_safi(path.c_str(), map, keys, 3), 1);
+    const std::string old_bytes = test_read_file(path);
+    map->line[0][0] = 3;
+    for (int step = 0; step < SAFE_FILE_STEPS; step++) {
+        SCOPED_TRACE(step);
+        safe_file_fail_at(step);
+        EXPECT_EQ(save_safi(path.c_str(), map, keys, 3), 0);
+        EXPECT_EQ(test_read_file(path), old_bytes);
+        EXPECT_FALSE(test_file_exists(path + ".tmp"));
+    }
+    ASSERT_EQ(save_safi(path.c_str(), map, keys, 3), 1);
+    EXPECT_NE(test_read_file(path), old_bytes);
+    destroy_bitmap(map);
+    free_ckeys(keys);
+}
+
 } // namespace
 
 TEST_F(SafiTest, TwoByTwoMapIsOneRunOfThree) {
