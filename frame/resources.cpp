@@ -87,7 +87,7 @@ static bool read_picture_file(const char *path, std::vector<uint8_t> *data, cons
     return ok;
 }
 
-BITMAP *rm_load_bitmap(const char *file, RGB *palette) {
+BITMAP *load_picture(const char *file, RGB *palette) {
     char path[1024];
     platform_resolve_path(file, path, sizeof(path));
     std::vector<uint8_t> data;
@@ -118,7 +118,14 @@ BITMAP *rm_load_bitmap(const char *file, RGB *palette) {
     if (palette && depth != 8 && wanted != 8) {
         generate_332_palette(palette);
     }
-    rm_add(file, RM_BITMAP, b);
+    return b;
+}
+
+BITMAP *rm_load_bitmap(const char *file, RGB *palette) {
+    BITMAP *b = load_picture(file, palette);
+    if (b) {
+        rm_add(file, RM_BITMAP, b);
+    }
     return b;
 }
 

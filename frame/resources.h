@@ -26,6 +26,8 @@ BITMAP *rm_create_bitmap_ex(int depth, int w, int h);
 // without regard to case. A damaged or absurd picture is refused with one log line ("Bad
 // picture: ..."); a missing file returns none without one.
 BITMAP *rm_load_bitmap(const char *file, RGB *palette);
+// The same checked loader without the RM list, for the tools: the caller destroys the bitmap.
+BITMAP *load_picture(const char *file, RGB *palette);
 SAMPLE *rm_load_sample(const char *file);
 void rm_add_sample(SAMPLE *sample);
 

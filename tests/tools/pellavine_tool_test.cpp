@@ -3,7 +3,9 @@
 
 #include <allegro.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "frame/bricks.h"
 #include "frame/resources.h"
@@ -239,4 +241,46 @@ TEST_F(ToolTest, EsfPackAndUnpack) {
     EXPECT_NE(junk.output.find("check byte"), std::string::npos);
     ToolRun none = run_tool(dir, "esf pack none.ini out.esf");
     EXPECT_NE(none.status, 0);
+}
+
+TEST_F(ToolTest, DamagedPicturesAreRefusedByTheGamesOwnReader) {
+    // A run-length picture whose runs overran the picture library's buffer, and a cut one.
+    test_write_file(dir + "/rle8-overrun.bmp", test_read_file(PELLAVINE_FIXTURES "/frame/rle8-overrun.bmp"));
+    write_picture(dir + "/whole.bmp", {"0110", "1221"});
+    std::string whole = test_read_file(dir + "/whole.bmp");
+    test_write_file(dir + "/cut.bmp", whole.substr(0, whole.size() - 4));
+    struct Case {
+        const char *file, *reason;
+    };
+    const Case cases[] = {{"rle8-overrun.bmp", "a run goes past the end of its row"},
+                          {"cut.bmp", "the file ends before its pixels do"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ToolRun r = run_tool(dir, std::string("safi from-picture ") + c.file + " out.safi");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(std::string("Bad picture: ") + c.file + " (" + c.reason + ")"), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find(std::string("pellavine-tool: ") + c.file + " was refused"), std::string::npos)
+            << r.output;
+        EXPECT_FALSE(test_file_exists(dir + "/out.safi"));
+    }
+}
+
+TEST_F(ToolTest, AnOutputThatCannotBeWrittenFailsAndLeavesNothingBehind) {
+    write_picture(dir + "/in.bmp", {"0110", "1221"});
+    ASSERT_EQ(run_tool(dir, "safi from-picture in.bmp in.safi").status, 0);
+    test_write_file(dir + "/in.ini", "[PACK]\nNAME = x\n");
+    // A folder where the output should go: the last step, the rename, fails for root as well.
+    for (const char *args : {"safi from-picture in.bmp out", "safi render in.safi out", "safi map in.safi out",
+                             "esf pack in.ini out"}) {
+        SCOPED_TRACE(args);
+        std::string out = dir + "/out";
+        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        ToolRun r = run_tool(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find("Can't write out (rename failed"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("pellavine-tool: cannot write out"), std::string::npos) << r.output;
+        EXPECT_FALSE(test_file_exists(out + ".tmp"));
+        rmdir(out.c_str());
+    }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/bmp.h"
+#include "frame/resources.h"
 #include "saf/saf.h"
 
 namespace {
@@ -16,7 +18,7 @@ std::string game_dir;
 
 BITMAP *load(const std::string &relative) {
     std::string path = game_dir + "/" + relative;
-    BITMAP *b = load_bitmap(path.c_str(), nullptr);
+    BITMAP *b = load_picture(path.c_str(), nullptr);
     if (!b) {
         fprintf(stderr, "artpreview: cannot load %s\n", path.c_str());
     }
@@ -285,7 +287,7 @@ int scene(int sc, const std::string &out_dir) {
     }
     destroy_bitmap(scaled);
     snprintf(name, sizeof name, "%s/scene_%d.bmp", out_dir.c_str(), s.W);
-    save_bitmap(name, s.screen, nullptr);
+    bmp_save(name, s.screen, nullptr);
     destroy_bitmap(s.screen);
     destroy_bitmap(s.icons);
     destroy_bitmap(explode);
@@ -305,7 +307,7 @@ int title(const std::string &out_dir) {
     }
     circlefill(scr, 180, 170, 150, 0xFFC040);
     tinted_blit(t, scr, 1, 1, 368, 119, t->w - 2, t->h - 2, 255, 0xFFFF00);
-    save_bitmap((out_dir + "/title_1280.bmp").c_str(), scr, nullptr);
+    bmp_save((out_dir + "/title_1280.bmp").c_str(), scr, nullptr);
     // The intro: the logo scaled to the width, centred on white, at 640 x 480.
     clear_to_color(scr, 0xFFFFFF);
     BITMAP *small = create_bitmap_ex(32, logo->w, logo->h);
@@ -314,7 +316,7 @@ int title(const std::string &out_dir) {
     BITMAP *intro = create_bitmap_ex(32, 640, 480);
     clear_to_color(intro, 0xFFFFFF);
     blit(small, intro, 0, 0, 0, 240 - h / 2, 640, h);
-    save_bitmap((out_dir + "/intro_640.bmp").c_str(), intro, nullptr);
+    bmp_save((out_dir + "/intro_640.bmp").c_str(), intro, nullptr);
     destroy_bitmap(intro);
     destroy_bitmap(small);
     destroy_bitmap(scr);

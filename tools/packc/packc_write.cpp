@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "frame/bmp.h"
+#include "frame/safe_file.h"
 #include "frame/scrambler.h"
 #include "tools/packc/packc.h"
 
@@ -113,7 +115,7 @@ int packc_write_pack(const PackSource &pack, const std::string &out_dir, std::st
     }
     BITMAP *icon = make_icon(pack);
     std::string icon_path = out_dir + "/board_icon.bmp";
-    if (!icon || save_bmp(icon_path.c_str(), icon, nullptr) != 0) {
+    if (!icon || !bmp_save(icon_path.c_str(), icon, nullptr)) {
         if (icon) {
             destroy_bitmap(icon);
         }
@@ -131,12 +133,7 @@ int packc_write_pack(const PackSource &pack, const std::string &out_dir, std::st
     std::string text = packc_config_text(pack);
     std::string esf = esf_encode(text, packc_config_seed(text));
     std::string config_path = out_dir + "/config.esf";
-    FILE *f = fopen(config_path.c_str(), "wb");
-    if (!f) {
-        return fail(error, "cannot write " + config_path);
-    }
-    size_t written = fwrite(esf.data(), 1, esf.size(), f);
-    if (fclose(f) != 0 || written != esf.size()) {
+    if (!write_file_whole(config_path.c_str(), esf.data(), esf.size())) {
         return fail(error, "cannot write " + config_path);
     }
     return 1;

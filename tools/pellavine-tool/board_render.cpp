@@ -21,6 +21,7 @@
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
+#include "frame/safe_file.h"
 #include "frame/startup.h"
 #include "platform/platform.h"
 #include "play/play.h"
@@ -44,10 +45,7 @@ bool had_config = false;
 
 void restore_config_and_fail(int) {
     if (had_config) {
-        if (FILE *f = fopen(CONFIG_FILE, "wb")) {
-            fwrite(saved_config.data(), 1, saved_config.size(), f);
-            fclose(f);
-        }
+        write_file_whole(CONFIG_FILE, saved_config.data(), saved_config.size());
     } else {
         remove(CONFIG_FILE);
     }
@@ -237,12 +235,12 @@ static int board_render(int argc, char **argv) {
     clear_to_color(out, 0);
     blit(screen_image, out, 0, 0, 0, 0, screen_w, playing_h);
     draw_empty_status_bars(out);
-    const int saved = save_bitmap(out_abs.c_str(), out, nullptr);
+    const bool saved = tool_save_picture(out_abs, out, nullptr);
     destroy_bitmap(out);
     set_config_data("", 0);
     log_file = nullptr;
-    if (saved != 0) {
-        return tool_error("cannot write %s", out_abs.c_str());
+    if (!saved) {
+        return 1;
     }
     if (print_grid) {
         for (int r = 0; r < NUM_BRICKS_Y; r++) {

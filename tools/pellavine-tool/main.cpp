@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/bmp.h"
 #include "frame/log.h"
+#include "frame/safe_file.h"
 #include "saf/saf.h"
 #include "tools/pellavine-tool/tool.h"
 
@@ -80,21 +82,28 @@ bool tool_read_file(const std::string &path, std::vector<uint8_t> *data) {
     return ok;
 }
 
-bool tool_write_file(const std::string &path, const std::string &data) {
-    std::string temp = path + ".tmp";
-    FILE *f = fopen(temp.c_str(), "wb");
-    if (!f) {
-        tool_error("cannot create %s: %s", path.c_str(), strerror(errno));
-        return false;
-    }
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        remove(temp.c_str());
+// The writer's own line (which step failed and why) goes to standard error, then the tool's.
+static bool written_or_told(const std::string &path, int ok) {
+    if (!ok) {
         tool_error("cannot write %s", path.c_str());
-        return false;
     }
-    return true;
+    return ok != 0;
+}
+
+bool tool_write_file(const std::string &path, const std::string &data) {
+    FILE *old_log = log_file;
+    log_file = stderr;
+    int ok = write_file_whole(path.c_str(), data.data(), data.size());
+    log_file = old_log;
+    return written_or_told(path, ok);
+}
+
+bool tool_save_picture(const std::string &path, BITMAP *picture, const RGB *palette) {
+    FILE *old_log = log_file;
+    log_file = stderr;
+    int ok = bmp_save(path.c_str(), picture, palette);
+    log_file = old_log;
+    return written_or_told(path, ok);
 }
 
 void tool_init_library() {

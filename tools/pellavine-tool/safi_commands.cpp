@@ -34,7 +34,7 @@ const char *section_name(int tag) {
 
 // Reads a picture file as the game does. The reader's complaints go to standard error; a file
 // that cannot be opened is reported here, so the game's fatal path is never taken.
-bool load_picture(const char *path, int allow_double) {
+bool load_safi_file(const char *path, int allow_double) {
     std::vector<uint8_t> data;
     if (!tool_read_file(path, &data)) {
         return false;
@@ -69,7 +69,7 @@ int safi_info(const char *path) {
     if (!tool_read_file(path, &data)) {
         return 1;
     }
-    if (!load_picture(path, 0)) {
+    if (!load_safi_file(path, 0)) {
         return 1;
     }
     printf("file: %s (%zu bytes)\n", path, data.size());
@@ -155,7 +155,7 @@ int safi_render(int argc, char **argv) {
             return tool_error("safi render: unknown option '%s'", argv[i]);
         }
     }
-    if (!load_picture(in, doubled ? 1 : 0)) {
+    if (!load_safi_file(in, doubled ? 1 : 0)) {
         return 1;
     }
     if (!last_area_map || !last_ckeys) {
@@ -179,17 +179,14 @@ int safi_render(int argc, char **argv) {
     }
     clear_bitmap(result);
     resize_bitmap(picture, result, w, h);
-    int saved = save_bitmap(out, result, nullptr);
+    bool saved = tool_save_picture(out, result, nullptr);
     destroy_bitmap(result);
     destroy_bitmap(picture);
-    if (saved != 0) {
-        return tool_error("cannot write %s", out);
-    }
-    return 0;
+    return saved ? 0 : 1;
 }
 
 int safi_map(const char *in, const char *out) {
-    if (!load_picture(in, 0)) {
+    if (!load_safi_file(in, 0)) {
         return 1;
     }
     if (!last_area_map) {
@@ -205,10 +202,7 @@ int safi_map(const char *in, const char *out) {
         pal[i].g = uint8_t(c[1]);
         pal[i].b = uint8_t(c[2]);
     }
-    if (save_bitmap(out, last_area_map, pal) != 0) {
-        return tool_error("cannot write %s", out);
-    }
-    return 0;
+    return tool_save_picture(out, last_area_map, pal) ? 0 : 1;
 }
 
 // A true-colour picture becomes an 8-bit one with a palette of its own colours.
@@ -243,16 +237,38 @@ BITMAP *to_palette_picture(BITMAP *picture, PALETTE pal, const char *path) {
     return out;
 }
 
+// The writer logs its progress; only its last line, the one that says what failed, is shown.
+int save_with_reason(const char *out, BITMAP *picture, CKeyList *keys) {
+    char *text = nullptr;
+    size_t size = 0;
+    log_file = open_memstream(&text, &size);
+    int ok = save_safi(out, picture, keys, 3);
+    if (log_file) {
+        fclose(log_file);
+    }
+    log_file = nullptr;
+    if (!ok && text) {
+        std::string lines(text, size);
+        size_t start = lines.size() > 1 ? lines.rfind('\n', lines.size() - 2) : std::string::npos;
+        fputs(lines.c_str() + (start == std::string::npos ? 0 : start + 1), stderr);
+    }
+    free(text);
+    return ok;
+}
+
 int safi_from_picture(const char *in, const char *out) {
     FILE *probe = fopen(in, "rb");
     if (!probe) {
         return tool_error("cannot open %s", in);
     }
     fclose(probe);
+    // The game's own checked reader; its reason goes to standard error.
     PALETTE pal;
-    BITMAP *picture = load_bitmap(in, pal);
+    log_file = stderr;
+    BITMAP *picture = load_picture(in, pal);
+    log_file = nullptr;
     if (!picture) {
-        return tool_error("%s is not a picture the library can read", in);
+        return tool_error("%s was refused (see the reason above)", in);
     }
     if (picture->w > saf_buffer->w || picture->h > saf_buffer->h) {
         destroy_bitmap(picture);
@@ -277,7 +293,7 @@ int safi_from_picture(const char *in, const char *out) {
         status = tool_error("%s needs %s area values; a .safi file holds five (0 to 4). Give areas that "
                             "meet many others fewer neighbours, or merge small ones.",
                             in, needed.c_str());
-    } else if (!save_safi(out, picture, keys, 3)) {
+    } else if (!save_with_reason(out, picture, keys)) {
         status = tool_error("cannot write %s", out);
     } else {
         printf("%s: %d x %d, %d areas, %d area values\n", out, picture->w, picture->h, keys->count,

@@ -10,8 +10,13 @@ int tool_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads a whole file; false (with a message) when it cannot be read.
 bool tool_read_file(const std::string &path, std::vector<uint8_t> *data);
-// Writes a whole file beside its target and renames it over it; false with a message.
+struct BITMAP;
+struct RGB;
+
+// Writes a whole file or nothing (write_file_whole); false with a message.
 bool tool_write_file(const std::string &path, const std::string &data);
+// Writes a picture as a BMP file the same way: 8-bit with `palette`, else 24-bit.
+bool tool_save_picture(const std::string &path, BITMAP *picture, const RGB *palette);
 
 // The library without a display, the game's colour layout and a SAF buffer of the game's size.
 void tool_init_library();

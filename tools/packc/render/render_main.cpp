@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "frame/bmp.h"
 #include "frame/resources.h"
 #include "saf/saf.h"
 
@@ -44,7 +45,7 @@ void release(BITMAP *map, CKeyList *keys) {
 void save(BITMAP *b, int w, int h, const std::string &name) {
     BITMAP *sub = create_sub_bitmap(b, 0, 0, w, h);
     std::string path = out_dir + "/" + name + "_" + std::to_string(W) + ".bmp";
-    save_bmp(path.c_str(), sub, nullptr);
+    bmp_save(path.c_str(), sub, nullptr);
     destroy_bitmap(sub);
 }
 
@@ -144,7 +145,7 @@ void render_sprites() {
                 }
             }
         }
-        BITMAP *text = load_bitmap("gfx/title/title.bmp", nullptr);
+        BITMAP *text = load_picture("gfx/title/title.bmp", nullptr);
         if (text) {
             int tw = text->w * W / 1280, th = text->h * W / 1280;
             BITMAP *scaled = create_bitmap_ex(32, tw, th);
