@@ -69,7 +69,10 @@ void scan_board_packs() {
         const PackHead head = read_pack_head(-1);
         pack.board_count = head.num_boards;
         pack.colour = head.colour;
-        if (pack.board_count != -1) {
+        if (pack.board_count == -1) {
+            // There is a file, but nothing the menus could offer: say so, or the pack just vanishes.
+            log_line("Board pack %d is not listed: %s.esf is empty or damaged (it names no NUM_BOARDS)", n, config);
+        } else {
             memcpy(pack.name, head.name, sizeof(pack.name));
             if (pack.icon) {
                 rm_destroy(pack.icon);

@@ -16,7 +16,12 @@ static const char RELEASE_DATE[] = "08.09.04";
 
 int log_open(const char *path) {
     log_file = fopen(path, "w");
-    return log_file ? 0 : -1;
+    if (!log_file) {
+        // A read-only folder: the player starting the game from a terminal still sees the lines.
+        log_file = stderr;
+        return -1;
+    }
+    return 0;
 }
 
 static int write_line(const char *format, va_list args, bool newline) {
@@ -73,13 +78,22 @@ void log_fatal(const char *format, ...) {
     va_start(args, format);
     write_line(format, args, true);
     va_end(args);
+    // The game ends with status 0 as after a quit; standard error says why.
+    if (log_file != stderr) {
+        va_start(args, format);
+        vfprintf(stderr, format, args);
+        va_end(args);
+        fputc('\n', stderr);
+    }
     shutdown();
 }
 
 void log_close() {
     if (log_file) {
         fflush(log_file);
-        fclose(log_file);
+        if (log_file != stderr) {
+            fclose(log_file);
+        }
         log_file = nullptr;
     }
 }

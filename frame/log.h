@@ -7,6 +7,8 @@ extern FILE *log_file;
 // 1 adds the progress lines; switched on from the screen-mode selector.
 extern int verbose_log;
 
+// Opens the log, truncating it; 0 on success. When it cannot be opened (-1), the lines go to
+// standard error instead.
 int log_open(const char *path);
 int log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int log_text(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -17,7 +19,8 @@ void log_banner();
 // Writes the line only when verbose_log is set.
 int log_verbose(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Fatal error: writes the line and leaves through shutdown(); never returns.
+// Fatal error: writes the line (to the log and to standard error) and leaves through shutdown();
+// never returns.
 [[noreturn]] void log_fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The author named in the log banner and on the credits.

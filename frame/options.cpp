@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "frame/log.h"
+
 OptionPage option_pages[OPTION_PAGES];
 
 namespace {
@@ -70,4 +72,19 @@ int option_value(OptionRef ref) {
 
 void set_option_value(OptionRef ref, int value) {
     option_pages[ref.page].options[ref.slot].value = value;
+}
+
+int options_log_out_of_range() {
+    int logged = 0;
+    for (int p = 0; p < OPTION_PAGES; p++) {
+        for (int o = 0; o < OPTIONS_PER_PAGE; o++) {
+            const Option &opt = option_pages[p].options[o];
+            if (opt.count > 0 && (opt.value < 0 || opt.value >= opt.count)) {
+                log_line("config.ini: OSCREEN_%d/OPTION_%d (%s) = %d is not one of its choices; %s is used", p, o,
+                         opt.label, opt.value, opt.choices[option_value({p, o})]);
+                logged++;
+            }
+        }
+    }
+    return logged;
 }

@@ -68,3 +68,7 @@ void build_option_table();
 // value is left as read, and written back unchanged.
 int option_value(OptionRef ref);
 void set_option_value(OptionRef ref, int value);
+
+// One log line for each value of an option with choices that lies outside them (read from
+// config.ini at start-up), naming the choice that is used instead. Returns the number of lines.
+int options_log_out_of_range();

@@ -94,6 +94,7 @@ void game_init() {
     input_install_latches();
     read_display_settings();
     load_options();
+    options_log_out_of_range();
     display_saf_flag_hook = saf_set_double_resolution;
     display_saf_buffer_hook = create_saf_buffer;
     open_display();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 #include "boards/bat_gfx.h"
 #include "boards/hooks.h"
@@ -12,6 +13,7 @@
 #include "frame/game_state.h"
 #include "frame/log.h"
 #include "tests/boards/boards_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -109,6 +111,43 @@ TEST_F(PacksTest, EightBitIconKeepsItsPaletteWhateverTheColourConversion) {
         EXPECT_EQ(p & 0xFF, 0u) << std::hex << p;
     }
     set_color_conversion(COLORCONV_TOTAL);
+}
+
+TEST_F(PacksTest, EmptyOrDamagedSettingsAndIconsAreLogged) {
+    ASSERT_EQ(log_open("log.txt"), 0);
+    fixture_write_pack_config(0, "[PACK]\nNUM_BOARDS = 2\nID = 0\nNAME = Good\n");
+    mkdir("boardpacks/pack1", 0755);
+    test_write_file("boardpacks/pack1/config.esf", "");
+    fixture_write_pack_config(2, "[PACK]\nNUM_BOARDS = 2\nID = 2\n");
+    std::string damaged = test_read_file("boardpacks/pack2/config.esf");
+    damaged[1] = char(damaged[1] + 1);
+    damaged[9] = char(damaged[9] + 1);
+    test_write_file("boardpacks/pack2/config.esf", damaged);
+    // An icon whose header claims 8192 x 2048 pixels in a 2,000-byte file.
+    std::string icon = "BM";
+    for (uint32_t v : {2000u, 0u, 54u, 40u, 8192u, 2048u}) {
+        icon.append(reinterpret_cast<const char *>(&v), 4);
+    }
+    icon += std::string("\x01\x00\x18\x00", 4) + std::string(2000 - 30, '\0');
+    test_write_file("boardpacks/pack0/board_icon.bmp", icon);
+    scan_board_packs();
+    log_close();
+    const std::string log = test_read_file("log.txt");
+    EXPECT_EQ(board_packs[0].board_count, 2);
+    EXPECT_NE(log.find("Bad picture: boardpacks/pack0/board_icon.bmp (the file ends before its pixels do)\n"),
+              std::string::npos)
+        << log;
+    ASSERT_NE(board_packs[0].icon, nullptr);
+    EXPECT_EQ(fixture_pixel(board_packs[0].icon, 8, 8), 0u); // the black square of a missing icon
+    for (int n : {1, 2}) {
+        EXPECT_EQ(board_packs[n].board_count, -1);
+        EXPECT_NE(log.find("Board pack " + std::to_string(n) + " is not listed: boardpacks/pack" +
+                           std::to_string(n) + "/config.esf is empty or damaged"),
+                  std::string::npos)
+            << log;
+    }
+    // Folders without settings are no packs at all, and get no line.
+    EXPECT_EQ(log.find("Board pack 3"), std::string::npos);
 }
 
 TEST_F(PacksTest, StartingAPackReadsItsBoardCount) {

@@ -150,4 +150,17 @@ TEST_F(ConfigWriteTest, AFileThatCannotBeReadIsNotReplaced) {
     rmdir("config.ini");
 }
 
+TEST_F(ConfigWriteTest, ValuesOutsideTheirChoicesGetOneLineEachAtStartUp) {
+    test_write_file("config.ini", "[OSCREEN_0]\nOPTION_1 = 99\nOPTION_2 = 1\nOPTION_9 = 12345\n"
+                                  "[OSCREEN_3]\nOPTION_0 = -1\n[OSCREEN_4]\nOPTION_0 = 2\n");
+    ASSERT_EQ(log_open("log.txt"), 0);
+    options_read();
+    EXPECT_EQ(options_log_out_of_range(), 2);
+    log_close();
+    // Slot 9 of the first page has no choices: its value means nothing and is carried as it is.
+    EXPECT_EQ(test_read_file("log.txt"),
+              "config.ini: OSCREEN_0/OPTION_1 (BRICK EDGES) = 99 is not one of its choices; NONE is used\n"
+              "config.ini: OSCREEN_3/OPTION_0 (DIFFICULTY) = -1 is not one of its choices; FRIENDLY is used\n");
+}
+
 } // namespace

@@ -45,16 +45,20 @@ TEST(Log, SecondRunReplacesTheFirst) {
     EXPECT_EQ(test_read_file(path), "second run\n");
 }
 
-TEST(Log, WithoutALogEveryCallDoesNothing) {
-    // A folder where the file should be: the open fails, for root as well.
+TEST(Log, WithoutALogFileTheLinesGoToStandardError) {
+    // A folder where the file should be: the open fails, for root as well, as in a read-only
+    // folder for a player.
     std::string dir = test_make_temp_dir("log");
     std::string path = dir + "/log.txt";
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(log_open(path.c_str()), -1);
-    EXPECT_EQ(log_line("lost %d", 1), -1);
-    EXPECT_EQ(log_text("lost"), -1);
-    log_banner();
+    EXPECT_EQ(log_line("shown %d", 1), 7);
+    log_text("and this\n");
     log_close();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "shown 1\nand this\n");
+    // After the close nothing is written anywhere.
+    EXPECT_EQ(log_line("lost"), -1);
 }
 
 TEST(Log, ErrorLineIsFollowedByTheControlledExitLine) {
@@ -77,7 +81,8 @@ TEST(LogDeathTest, FatalErrorEndsWithGoodbye) {
         log_line("loading");
         log_fatal("Can't load ball gfx!");
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(TEST_FATAL_EXIT), "");
+    // The fatal line goes to standard error too, for a player who started the game from a terminal.
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(TEST_FATAL_EXIT), "^Can't load ball gfx!\n$");
     EXPECT_EQ(test_read_file(dir + "/log.txt"), "loading\nCan't load ball gfx!\nGoodbye. :)\n");
     // Shutdown wrote the configuration as well.
     EXPECT_TRUE(test_file_exists(dir + "/config.ini"));

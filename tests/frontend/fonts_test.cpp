@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "frame/display.h"
+#include "frame/log.h"
 #include "frame/resources.h"
 #include "frontend/fonts.h"
 #include "tests/support/test_support.h"
@@ -270,6 +272,30 @@ TEST_F(FontsTest, GameFontsLoadAtEveryWidth) {
         memset(font_table, 0, sizeof(font_table));
     }
     ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST(FontsDeathTest, ACutFontPictureIsRefusedAsADamagedOne) {
+    // The game's own first font, cut to 200 bytes: once drawn as solid blocks, now refused.
+    std::string dir = test_make_temp_dir("cut_font");
+    std::string font = test_read_file(PELLAVINE_GAME_DIR "/Gfx/Fonts/font_0.bmp");
+    ASSERT_GT(font.size(), 200u);
+    ASSERT_EQ(mkdir((dir + "/Gfx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/Gfx/Fonts").c_str(), 0755), 0);
+    test_write_file(dir + "/Gfx/Fonts/font_0.bmp", font.substr(0, 200));
+    auto run = [&] {
+        if (chdir(dir.c_str()) != 0) {
+            _exit(9);
+        }
+        test_init_allegro_memory();
+        log_open("log.txt");
+        screen_w = 640;
+        load_fonts();
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(TEST_FATAL_EXIT), "Can't open font 0");
+    EXPECT_EQ(test_read_file(dir + "/log.txt"), "Loading fonts..\n"
+                                                "Bad picture: Gfx/Fonts/font_0.bmp (the file ends before its pixels do)\n"
+                                                "Can't open font 0\n"
+                                                "Goodbye. :)\n");
 }
 
 } // namespace
