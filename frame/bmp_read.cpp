@@ -85,8 +85,13 @@ const char *read_header(const uint8_t *d, size_t size, Header *out) {
         return "an unknown kind of header";
     }
     size_t header_end = 14 + size_t(info);
-    if (hd.compression == BI_BITFIELDS && info == 40) {
-        header_end += 12; // the three masks follow the short header
+    if (hd.compression == BI_BITFIELDS) {
+        // The three masks follow the short header; longer ones hold them.
+        if (info == 40) {
+            header_end += 12;
+        } else if (info < 52) {
+            return "bit fields without their masks";
+        }
     }
     if (header_end > size) {
         return "the header is cut";

@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4) {
         return 0;
     }
-    int w = 1 + (data[0] * 256 + data[1]) % 700;
-    int h = 1 + (data[2] * 256 + data[3]) % 500;
+    // Up to 320 x 256: room for the longest run (65,597 pixels) and short runs all the same.
+    int w = 1 + (data[0] * 256 + data[1]) % 320;
+    int h = 1 + (data[2] * 256 + data[3]) % 256;
     BITMAP *map = create_bitmap_ex(8, w, h);
     size_t used = 0;
     int whole = ale_decode(data + 4, size - 4, map, &used);

@@ -4,13 +4,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "fuzz/fuzz_support.h"
 #include "play/play.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    static char dir[] = "/tmp/pv_ramp_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        abort();
-    }
+    fuzz_enter_temp_dir("ramp");
     return 0;
 }
 

@@ -13,10 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_start_library();
-    static char dir[] = "/tmp/pv_esf_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        abort();
-    }
+    fuzz_enter_temp_dir("esf");
     release_build = 1;
     return 0;
 }

@@ -17,10 +17,7 @@ static BITMAP *dest = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_start_library();
-    static char dir[] = "/tmp/pv_font_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        abort();
-    }
+    fuzz_enter_temp_dir("font");
     dest = create_bitmap_ex(32, 320, 64);
     screen_w = 640;
     return 0;

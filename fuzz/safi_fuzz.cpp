@@ -16,7 +16,9 @@ void init_once() {
         return;
     }
     fuzz_start_library();
-    BITMAP *like = create_bitmap_ex(32, 1280, 960);
+    // A small working picture: every map is limited to the SAF buffer's size, and a quarter of
+    // the game's 640 x 480 keeps each run short while the reader's checks stay the same.
+    BITMAP *like = create_bitmap_ex(32, 320, 240);
     create_saf_buffer(like);
     destroy_bitmap(like);
     done = true;
@@ -36,21 +38,18 @@ void release_outputs() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     init_once();
-    // A new list, as boards load; every other input at double resolution (doubling and binding a
-    // 1280 x 960 map is the slow part of a run).
+    // A new list, as boards load; every other input at double resolution.
     saf_double_resolution = 1;
     last_area_map = nullptr;
     last_ckeys = nullptr;
     if (load_safi_memory(data, size, "fuzz", 7, int(size & 1)) && last_area_map && last_ckeys) {
         BITMAP *map = last_area_map;
-        // Drawing is the first thing every caller does; small maps keep the runs fast.
-        if (map->w * map->h <= 320 * 240) {
-            BITMAP *dest = create_bitmap_ex(32, map->w + 8, map->h + 8);
-            clear_bitmap(dest);
-            draw_saf(map, dest, last_ckeys, 3, -2, int((size >> 1) & 1));
-            antialias_saf(map, dest, -3, 2);
-            destroy_bitmap(dest);
-        }
+        // Drawing is the first thing every caller does.
+        BITMAP *dest = create_bitmap_ex(32, map->w + 8, map->h + 8);
+        clear_bitmap(dest);
+        draw_saf(map, dest, last_ckeys, 3, -2, int((size >> 1) & 1));
+        antialias_saf(map, dest, -3, 2);
+        destroy_bitmap(dest);
     }
     release_outputs();
     // Merged into a list of its own, as the editor does.

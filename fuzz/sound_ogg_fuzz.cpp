@@ -12,10 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_start_library();
-    char dir[] = "/tmp/pv_sound_ogg_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        abort();
-    }
+    fuzz_enter_temp_dir("sound_ogg");
     return 0;
 }
 

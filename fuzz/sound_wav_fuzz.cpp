@@ -11,10 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_start_library();
-    char dir[] = "/tmp/pv_sound_wav_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        abort();
-    }
+    fuzz_enter_temp_dir("sound_wav");
     return 0;
 }
 

@@ -215,6 +215,8 @@ TEST_F(BmpTest, DamagedAndAbsurdPicturesAreRefusedWithTheirReason) {
     std::string cut_icon = bmp_file({40, 8192, 2048, 24, 0, {}, {}}, std::string(1946, '\x40'));
     std::string far = bmp_file({40, 2, 2, 24, 0, {}, {}}, std::string(16, 0));
     far[10] = char(200);
+    std::string no_masks = bmp_file({40, 2, 2, 32, 3, {}, {0xFF0000, 0xFF00, 0xFF}}, std::string(16, 0));
+    no_masks[14] = 44; // a header too long to be followed by the masks, too short to hold them
     struct Case {
         const char *what;
         std::string file;
@@ -233,6 +235,7 @@ TEST_F(BmpTest, DamagedAndAbsurdPicturesAreRefusedWithTheirReason) {
          "a jump goes past the picture"},
         {"runs that stop early", bmp_file(rle8, std::string("\x04\x01\x00\x00\x02", 5)), "the run-length pixels are cut"},
         {"pixels past the end of the file", far, "the pixels' offset is outside the file"},
+        {"bit fields without their masks", no_masks, "bit fields without their masks"},
         {"no width", bmp_file({40, 0, 4, 24, 0, {}, {}}, ""), "no pixels"},
         {"negative width", bmp_file({40, -4, 4, 24, 0, {}, {}}, ""), "no pixels"},
         {"wider than 8192", bmp_file({40, 8193, 1, 8, 0, {}, {}}, ""), "larger than 8192 pixels a side or 16 million in all"},
