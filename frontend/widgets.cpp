@@ -317,6 +317,10 @@ void hover_update(int32_t *previous, int now, void (*draw)(int item, int highlig
     *previous = now;
 }
 
+void draw_done_text() {
+    draw_text(screen_image, "DONE", layout_k(1) + layout_k(35), layout_l(3) + layout_l(50), 0, 255, 0xFFFF00);
+}
+
 void draw_done_button(int highlighted, int to_screen) {
     hide_cursor();
     int x = layout_k(35);
@@ -327,7 +331,7 @@ void draw_done_button(int highlighted, int to_screen) {
     if (highlighted) {
         brighten_rect(screen_image, x, y, layout_k(45) - 1, layout_l(5.5) - 1 + layout_l(50), 31);
     }
-    draw_text(screen_image, "DONE", layout_k(1) + x, layout_l(3) + layout_l(50), 0, 255, 0xFFFF00);
+    draw_done_text();
     if (to_screen) {
         menu_copy_to_screen(x, y, w, h);
     }
@@ -377,6 +381,10 @@ void run_done_page() {
         }
         menu_pause();
     }
+    leave_menu_page();
+}
+
+void leave_menu_page() {
     play_click();
     // The button that left the page must be let go before the next page reads it.
     while (menu_cursor.select != 0 && game_state != GAME_QUIT) {

@@ -68,11 +68,16 @@ void reveal_right();
 // the screen. -1 is no item.
 void hover_update(int32_t *previous, int now, void (*draw)(int item, int highlighted, int to_screen));
 
+// "DONE" at the DONE button's text position in screen_image, as every page with it draws it.
+void draw_done_text();
 void draw_done_button(int highlighted, int to_screen);
 int done_hit();
 int done_hit_at(int x, int y);
 // The waiting loop of the information pages: DONE or Escape, then the click and the release.
 void run_done_page();
+// How a page with DONE is left: the click, then the button's release, the pointer hidden and the
+// stopwatch reset.
+void leave_menu_page();
 
 // The click of menus: "click" at full volume, centred, normal pitch.
 void play_click();
