@@ -14,6 +14,8 @@
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
+#include "frontend/info_pages.h"
+#include "frontend/option_pages.h"
 #include "frontend/widgets.h"
 #include "saf/saf.h"
 
@@ -300,26 +302,21 @@ static void show_loading() {
 }
 
 // The sub-pages of page 2 run inside it and come back to it.
-static void run_sub_page(TitleRun *run, void (*page)()) {
-    if (!page) {
-        return;
-    }
-    page();
+static void back_from_sub_page(TitleRun *run) {
     title_show_page(run, TITLE_INFO_OPTIONS);
     if (game_state == GAME_QUIT) {
         run->leave = 1;
     }
 }
 
+static void run_sub_page(TitleRun *run, void (*page)()) {
+    page();
+    back_from_sub_page(run);
+}
+
 static void run_option_sub_page(TitleRun *run, int option_page) {
-    if (!title_later_pages.run_options_page) {
-        return;
-    }
-    title_later_pages.run_options_page(option_page);
-    title_show_page(run, TITLE_INFO_OPTIONS);
-    if (game_state == GAME_QUIT) {
-        run->leave = 1;
-    }
+    run_options_page(option_page);
+    back_from_sub_page(run);
 }
 
 static void other_games() {
@@ -333,13 +330,13 @@ static void other_games() {
 static void press_on_info_page(TitleRun *run, int button) {
     switch (button) {
         case TITLE_ABOUT:
-            run_sub_page(run, title_later_pages.show_about);
+            run_sub_page(run, show_about);
             break;
         case TITLE_CREDITS:
-            run_sub_page(run, title_later_pages.show_credits);
+            run_sub_page(run, show_credits);
             break;
         case TITLE_POWERUP_HELP:
-            run_sub_page(run, title_later_pages.show_powerup_help);
+            run_sub_page(run, show_powerup_help);
             break;
         case TITLE_SEE_HIGHSCORES:
             title_show_page(run, TITLE_CHOOSE_SCORES);

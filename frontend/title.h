@@ -100,10 +100,6 @@ void title_rise_sun();
 // The pages that come with later parts of the front end. While one is none, its button or row
 // plays the click and changes nothing.
 struct TitleLaterPages {
-    void (*show_about)();
-    void (*show_credits)();
-    void (*show_powerup_help)();
-    void (*run_options_page)(int page);
     // The score view of a pack (title page 4).
     void (*show_highscores)(int pack);
     // Reads the pack's save file and returns the number of save points (0 none).

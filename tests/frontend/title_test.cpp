@@ -3,9 +3,12 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "boards/packs.h"
+#include "frame/options.h"
+#include "play/play.h"
 #include "frame/resources.h"
 #include "saf/saf.h"
 #include "frontend/title.h"
@@ -334,61 +337,163 @@ TEST_F(TitlePages, ScoreViewWaitsForDoneAndTheEnteringPressIsNotDone) {
     EXPECT_EQ(title_page, TITLE_MAIN);
 }
 
-int about_calls = 0;
-int option_page_run = -1;
-void fake_about() {
-    about_calls++;
-}
-void fake_options(int page) {
-    option_page_run = page;
-}
-// A page that draws its own picture, and the window is closed while it is up.
-void closing_about() {
-    clear_to_color(screen_image, 0);
-    game_state = GAME_QUIT;
-}
-void closing_options(int page) {
-    closing_about();
-}
-
-TEST_F(TitlePages, InformationAndOptionButtonsRunTheirPagesWhenPresent) {
-    click(500, 600);
-    ASSERT_EQ(title_page, TITLE_INFO_OPTIONS);
-    // Absent: nothing changes, the page stays as it was.
-    BITMAP *before = make_picture(IMAGE_W, IMAGE_H, 0);
-    script.mouse_x = 100;
-    script.mouse_y = info_y(0);
-    title_frame(&run);
-    blit(shown, before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
-    click(100, info_y(0));
-    EXPECT_EQ(title_page, TITLE_INFO_OPTIONS);
-    EXPECT_EQ(differing(shown, before, 0, 0, 1280, 960), 0);
-    destroy_bitmap(before);
-
-    title_later_pages.show_about = fake_about;
-    title_later_pages.run_options_page = fake_options;
-    about_calls = 0;
-    click(100, info_y(0));
-    EXPECT_EQ(about_calls, 1);
-    EXPECT_EQ(title_page, TITLE_INFO_OPTIONS);
-    struct Case {
-        int row, page;
-    } options[] = {{0, 3}, {1, 0}, {2, 1}, {3, 2}, {4, 4}};
-    for (const Case &c : options) {
-        option_page_run = -1;
-        click(1000, info_y(c.row));
-        EXPECT_EQ(option_page_run, c.page) << c.row;
+// A scripted player inside the pages that page 2 opens: the sub-page's own polls follow the
+// plan, counted from the poll of the frame whose press opened it.
+struct PlanStep {
+    int poll, x, y, b, esc;
+};
+std::vector<PlanStep> plan;
+int plan_polls = 0;
+BITMAP *plan_capture = nullptr; // the screen as it was at poll plan_capture_at
+int plan_capture_at = 0;
+void follow_plan() {
+    plan_polls++;
+    ScriptedInput *s = input_script();
+    for (const PlanStep &p : plan) {
+        if (p.poll == plan_polls) {
+            s->mouse_x = p.x;
+            s->mouse_y = p.y;
+            s->mouse_b = p.b;
+            s->keys[KEY_ESC] = p.esc;
+        }
     }
-    // Closed while a sub-page is up: page 2 is shown again, then the title is left.
-    title_later_pages.show_about = closing_about;
-    title_later_pages.run_options_page = closing_options;
+    if (plan_capture && plan_polls == plan_capture_at) {
+        blit(menu_screen(), plan_capture, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+    }
+}
+
+// A row of colour c somewhere in row y of b.
+bool row_has(BITMAP *b, int y, int c) {
+    for (int x = 0; x < 1280; x++) {
+        if (getpixel(b, x, y) == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class TitleSubPages : public TitlePages {
+  protected:
+    void SetUp() override {
+        TitlePages::SetUp();
+        build_option_table();
+        click(500, 600);
+        ASSERT_EQ(title_page, TITLE_INFO_OPTIONS);
+    }
+    void TearDown() override {
+        menu_poll_hook = nullptr;
+        plan.clear();
+        plan_capture = nullptr;
+        TitlePages::TearDown();
+    }
+    // Presses the page-2 button at (x, y); the page it opens follows `steps`.
+    void press_with_plan(int x, int y, std::vector<PlanStep> steps) {
+        script.mouse_x = x;
+        script.mouse_y = y;
+        script.mouse_b = 0;
+        title_frame(&run);
+        plan = steps;
+        plan_polls = 0;
+        menu_poll_hook = follow_plan;
+        script.mouse_b = 1;
+        title_frame(&run);
+        menu_poll_hook = nullptr;
+        script.mouse_b = 0;
+        script.keys[KEY_ESC] = 0;
+        title_frame(&run);
+    }
+    // Page 2 is up again: its "Information" heading in light cyan at ([2 K], [22 L]).
+    void expect_page_2(const char *what) {
+        EXPECT_EQ(title_page, TITLE_INFO_OPTIONS) << what;
+        EXPECT_EQ(run.leave, 0) << what;
+        EXPECT_EQ(getpixel(shown, 32 + 2, 374 + 2), 0x9FFFFF) << what;
+    }
+};
+
+// Each option button opens its page: a click on the page's first row steps that page's first
+// option, and Escape brings page 2 back.
+TEST_F(TitleSubPages, OptionButtonsOpenTheirPagesAndPage2ComesBack) {
+    struct Case {
+        int entry;
+        OptionRef first;
+        const char *name;
+    } cases[] = {{0, OPT_DIFFICULTY, "GAME OPTIONS"},
+                 {1, OPT_SHADOWS, "GRAPHICS"},
+                 {2, OPT_MUSIC_VOLUME, "SOUND"},
+                 {3, OPT_CONTROL_TYPE, "CONTROLS"},
+                 {4, OPT_SCREEN_MODE_SCREEN, "STARTUP"}};
+    const int row0 = 425 + 10; // inside row 0 at H 960
+    for (const Case &c : cases) {
+        build_option_table();
+        press_with_plan(
+            1000, info_y(c.entry),
+            {{4, 600, row0, 0, 0}, {7, 600, row0, 1, 0}, {10, 600, row0, 0, 0}, {13, 600, row0, 0, 1}});
+        for (int page = 0; page < OPTION_PAGES; page++) {
+            int wanted = page == c.first.page ? 1 : 0;
+            EXPECT_EQ(option_pages[page].options[0].value, wanted) << c.name << " page " << page;
+        }
+        expect_page_2(c.name);
+    }
+}
+
+// ABOUT, CREDITS and POWERUP HELP show their pages (the about page's first line in white at 408,
+// the credits' first heading in cyan at 374, the first powerup's picture at (32, 374)), and both
+// DONE and Escape bring page 2 back.
+TEST_F(TitleSubPages, InformationButtonsShowTheirPagesAndLeaveWithDoneOrEscape) {
+    BITMAP *item = make_picture(64, 64, 0x804020);
+    BITMAP *was = item_table[0].picture;
+    item_table[0].picture = item;
+    BITMAP *capture = make_picture(IMAGE_W, IMAGE_H, 0);
+    plan_capture = capture;
+    plan_capture_at = 5;
+    struct Case {
+        int entry;
+        const char *name;
+        int x, y, colour; // a pixel only that page draws
+    } cases[] = {{0, "ABOUT", -1, 408 + 10, 0xFFFFFF},
+                 {1, "CREDITS", -1, 374 + 10, 0x00FFFF},
+                 {2, "POWERUP HELP", 32, 374, 0x804020}};
+    const std::vector<PlanStep> by_done = {{4, 600, 900, 0, 0}, {7, 600, 900, 1, 0}, {10, 600, 900, 0, 0}};
+    const std::vector<PlanStep> by_escape = {{4, 100, 100, 0, 0}, {7, 100, 100, 0, 1}};
+    for (const Case &c : cases) {
+        for (const auto *steps : {&by_done, &by_escape}) {
+            clear_to_color(capture, 0);
+            press_with_plan(100, info_y(c.entry), *steps);
+            if (c.x < 0) {
+                EXPECT_TRUE(row_has(capture, c.y, c.colour)) << c.name;
+            } else {
+                EXPECT_EQ(getpixel(capture, c.x, c.y), c.colour) << c.name;
+            }
+            // Left at the poll the plan leaves by, not before and not stuck after.
+            EXPECT_EQ(plan_polls, steps == &by_done ? 11 : 8) << c.name;
+            expect_page_2(c.name);
+        }
+    }
+    item_table[0].picture = was;
+    destroy_bitmap(item);
+    destroy_bitmap(capture);
+}
+
+// The window closed while a page of page 2 is up: page 2 is shown again, then the title is left.
+TEST_F(TitleSubPages, AWindowClosedOnASubPageLeavesTheTitle) {
     for (int x : {100, 1000}) {
         game_state = GAME_TITLE;
         run.leave = 0;
-        clear_to_color(shown, 0);
-        EXPECT_EQ(click(x, info_y(0)), 1) << x;
+        script.mouse_x = x;
+        script.mouse_y = info_y(0);
+        script.mouse_b = 0;
+        title_frame(&run);
+        menu_poll_hook = [] {
+            if (++plan_polls == 6) {
+                game_state = GAME_QUIT;
+            }
+        };
+        plan_polls = 0;
+        script.mouse_b = 1;
+        EXPECT_EQ(title_frame(&run), 1) << x;
+        menu_poll_hook = nullptr;
         EXPECT_EQ(title_page, TITLE_INFO_OPTIONS) << x;
-        EXPECT_EQ(getpixel(shown, 5, 5), 0x203040) << x;
+        EXPECT_EQ(getpixel(shown, 32 + 2, 374 + 2), 0x9FFFFF) << x;
     }
 }
 
