@@ -6,136 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/widgets.h"
-#include "tests/e2e/x_session.h"
+#include "tests/e2e/game_screens.h"
 
 namespace {
 
-using e2e::Shot;
-
-// A window of the given SIZE, no screen-mode selector.
-std::string windowed_config(int size) {
-    return "[SCREEN]\nSIZE = " + std::to_string(size) + "\nWINDOW = 1\n\n[OSCREEN_4]\nOPTION_0 = 2\n";
-}
-
-bool yellow(int c) {
-    return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) < 140;
-}
-
-bool white(int c) {
-    return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200;
-}
-
-// A strongly coloured pixel: its channels far apart.
-bool vivid(int c) {
-    int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-    int hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
-    return hi - lo > 100 && hi > 150;
-}
-
-bool cyan(int c) {
-    return ((c >> 16) & 255) > 90 && ((c >> 16) & 255) < 170 && ((c >> 8) & 255) > 220 && (c & 255) > 220;
-}
-
-struct Layout {
-    int sw;
-    int k(double n) const { return layout_k_at(sw, n); }
-    int l(double n) const { return layout_l_at(sw, n); }
-    // The lettering's region: from ([23 K], [7 L]), wide and high enough for any lettering.
-    int lettering(const Shot &s) const { return s.count(k(23), l(7), k(34), l(12), yellow); }
-};
-
-// Screenshots until the title's lettering has faded in fully (two equal counts in a row).
-bool wait_for_title(e2e::XSession &x, const Layout &at, const std::string &name, Shot *shot,
-                    double timeout_s = 40) {
-    int previous = -1;
-    while (x.seconds() < timeout_s && x.game_running()) {
-        e2e::pause_ms(400);
-        if (!x.screenshot(name, shot)) {
-            continue;
-        }
-        int n = at.lettering(*shot);
-        if (n > at.sw / 4 && n == previous) {
-            return true;
-        }
-        previous = n;
-    }
-    return false;
-}
-
-// Screenshots until `ready` holds for one, for at most timeout_s; the last one is kept.
-template <class F>
-bool wait_for_screen(e2e::XSession &x, const std::string &name, Shot *shot, F ready, double timeout_s = 15) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
-    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
-        e2e::pause_ms(300);
-        if (x.screenshot(name, shot) && ready(*shot)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Screenshots until two in a row are the same over the whole playing area and `ready` holds for
-// the second: whatever was being drawn has been drawn. The last one is kept.
-template <class F>
-bool wait_until_still(e2e::XSession &x, const std::string &name, Shot *shot, int w, int h, F ready,
-                      double timeout_s = 20) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
-    Shot previous;
-    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
-        e2e::pause_ms(300);
-        if (!x.screenshot(name, shot)) {
-            continue;
-        }
-        bool same = !previous.rgb.empty();
-        for (int y = 0; y < h && same; y++) {
-            for (int px = 0; px < w && same; px++) {
-                same = shot->pixel(px, y) == previous.pixel(px, y);
-            }
-        }
-        if (same && ready(*shot)) {
-            return true;
-        }
-        previous = *shot;
-    }
-    return false;
-}
-
-// Waits until the game has played `bytes` more of sound than `from`, for at most timeout_s; what
-// it played since then.
-std::string wait_for_sound(e2e::XSession &x, size_t from, size_t bytes, double timeout_s = 20) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
-    std::string played = x.captured();
-    while (played.size() < from + bytes && std::chrono::steady_clock::now() < limit && x.game_running()) {
-        e2e::pause_ms(100);
-        played = x.captured();
-    }
-    return played;
-}
-
-// The lines of the log, checked to hold `wanted` in this order (other lines may come between).
-void expect_log_in_order(const std::vector<std::string> &log, const std::vector<std::string> &wanted) {
-    size_t at = 0;
-    for (const std::string &line : wanted) {
-        auto it = std::find(log.begin() + at, log.end(), line);
-        ASSERT_NE(it, log.end()) << "missing or out of order: " << line;
-        at = size_t(it - log.begin()) + 1;
-    }
-}
-
-void expect_orderly_end(const std::string &game, int status, int w = 640, int h = 480) {
-    EXPECT_EQ(status, 0);
-    std::vector<std::string> log = read_lines(game + "/log.txt");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log.back(), "Goodbye. :)");
-    EXPECT_EQ(log[log.size() - 2], "Shutting down game..");
-    expect_log_in_order(
-        log, {"Initializing the Allegro Library.", "Loading fonts..", "Shutting down game..", "Goodbye. :)"});
-    std::string config = test_read_file(game + "/config.ini");
-    EXPECT_NE(config.find("[OSCREEN_0]"), std::string::npos) << config;
-    EXPECT_NE(config.find("OPTION_0 = 2"), std::string::npos) << config;
-}
+using namespace e2e;
 
 class TitleEndToEnd : public ::testing::Test {
   protected:
@@ -242,7 +117,8 @@ TEST_F(TitleEndToEnd, AQuickClickAndAKeyTapAreNotLost) {
     ASSERT_TRUE(wait_for_screen(x, "quick_packs_640", &packs, heading)) << "the quick click on Play was lost";
     // A key tapped while the list still wipes in would be dropped with the wipe.
     auto listed = [&](const Shot &s) { return s.count(at.k(57), at.l(29), at.k(8), at.l(2), white) > 20; };
-    ASSERT_TRUE(wait_until_still(x, "quick_packs_640", &packs, 640, 480, listed)) << "the pack list did not settle";
+    ASSERT_TRUE(wait_until_still(x, "quick_packs_640", &packs, 640, 480, listed))
+        << "the pack list did not settle";
     x.xdotool("key Escape");
     expect_orderly_end(game, x.wait_game(20));
 }
@@ -271,15 +147,11 @@ TEST_P(TitleSizes, TitleIsComposedAtTheScreenSizeAndEscapeQuits) {
     EXPECT_GT(title.count(0, h - at.l(1), at.k(12), at.l(1), white), 20);
     // Options shows the information-and-options page, with its headings in light cyan.
     x.click_at(at.k(24) + at.k(4), at.l(30) + at.l(3) + at.l(2));
-    e2e::pause_ms(1500);
+    // The page is wiped in from the right: its left heading is the last to come.
     Shot options;
-    ASSERT_TRUE(x.screenshot("options_" + std::to_string(c.w), &options));
-    EXPECT_GT(options.count(at.k(2), at.l(22), at.k(20), at.l(5),
-                            [](int col) {
-                                return ((col >> 16) & 255) > 130 && ((col >> 16) & 255) < 190 &&
-                                       (col & 255) > 220;
-                            }),
-              50);
+    EXPECT_TRUE(wait_for_screen(x, "options_" + std::to_string(c.w), &options, [&](const Shot &s) {
+        return s.count(at.k(2), at.l(22), at.k(20), at.l(5), page2_heading) > 50;
+    })) << "no information-and-options page";
     x.key("Escape");
     expect_orderly_end(game, x.wait_game(20), c.w, c.h);
 }

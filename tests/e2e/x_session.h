@@ -138,6 +138,9 @@ class XSession {
 
     const std::string &display() const { return display_; }
 
+    // Extra environment entries ("NAME=value") for the games started from now on.
+    std::vector<std::string> game_env;
+
     // Starts the game copy's pellavine in its own folder on this display, with a private home
     // whose ALSA default device writes to a file, so that nothing plays on a real card and the
     // test can hear what the game played.
@@ -153,6 +156,12 @@ class XSession {
             }
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("HOME", home_.c_str(), 1);
+            for (const std::string &entry : game_env) {
+                size_t eq = entry.find('=');
+                if (eq != std::string::npos) {
+                    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+                }
+            }
             std::string exe = game_dir + "/pellavine";
             execl(exe.c_str(), exe.c_str(), (char *)nullptr);
             _exit(127);

@@ -1,0 +1,170 @@
+// What the end-to-end tests look for on the game's screens: colours, the layout units, waiting
+// for the title or any screen, and the log and config.ini of an orderly end.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "frontend/widgets.h"
+#include "tests/e2e/x_session.h"
+
+namespace e2e {
+
+// A window of the given SIZE, no screen-mode selector.
+inline std::string windowed_config(int size) {
+    return "[SCREEN]\nSIZE = " + std::to_string(size) + "\nWINDOW = 1\n\n[OSCREEN_4]\nOPTION_0 = 2\n";
+}
+
+inline bool yellow(int c) {
+    return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) < 140;
+}
+
+inline bool white(int c) {
+    return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 200 && (c & 255) > 200;
+}
+
+// A strongly coloured pixel: its channels far apart.
+inline bool vivid(int c) {
+    int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    int hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+    return hi - lo > 100 && hi > 150;
+}
+
+// The light cyan of the information-and-options page's headings, where the letters are solid.
+inline bool page2_heading(int c) {
+    return c == 0x9FFFFF;
+}
+
+inline bool cyan(int c) {
+    return ((c >> 16) & 255) > 90 && ((c >> 16) & 255) < 170 && ((c >> 8) & 255) > 220 && (c & 255) > 220;
+}
+
+struct Layout {
+    int sw;
+    int k(double n) const { return layout_k_at(sw, n); }
+    int l(double n) const { return layout_l_at(sw, n); }
+    // The lettering's region: from ([23 K], [7 L]), wide and high enough for any lettering.
+    int lettering(const Shot &s) const { return s.count(k(23), l(7), k(34), l(12), yellow); }
+};
+
+// Screenshots until the title's lettering has faded in fully (two equal counts in a row).
+inline bool wait_for_title(e2e::XSession &x, const Layout &at, const std::string &name, Shot *shot,
+                           double timeout_s = 40) {
+    int previous = -1;
+    while (x.seconds() < timeout_s && x.game_running()) {
+        e2e::pause_ms(400);
+        if (!x.screenshot(name, shot)) {
+            continue;
+        }
+        int n = at.lettering(*shot);
+        if (n > at.sw / 4 && n == previous) {
+            return true;
+        }
+        previous = n;
+    }
+    return false;
+}
+
+// Screenshots until `ready` holds for one, for at most timeout_s; the last one is kept.
+template <class F>
+inline bool wait_for_screen(e2e::XSession &x, const std::string &name, Shot *shot, F ready,
+                            double timeout_s = 15) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
+        e2e::pause_ms(300);
+        if (x.screenshot(name, shot) && ready(*shot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Screenshots until two in a row are the same over the whole playing area and `ready` holds for
+// the second: whatever was being drawn has been drawn. The last one is kept.
+template <class F>
+inline bool wait_until_still(e2e::XSession &x, const std::string &name, Shot *shot, int w, int h, F ready,
+                             double timeout_s = 20) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    Shot previous;
+    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
+        e2e::pause_ms(300);
+        if (!x.screenshot(name, shot)) {
+            continue;
+        }
+        bool same = !previous.rgb.empty();
+        for (int y = 0; y < h && same; y++) {
+            for (int px = 0; px < w && same; px++) {
+                same = shot->pixel(px, y) == previous.pixel(px, y);
+            }
+        }
+        if (same && ready(*shot)) {
+            return true;
+        }
+        previous = *shot;
+    }
+    return false;
+}
+
+// Waits until the game has played `bytes` more of sound than `from`, for at most timeout_s; what
+// it played since then.
+inline std::string wait_for_sound(e2e::XSession &x, size_t from, size_t bytes, double timeout_s = 20) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    std::string played = x.captured();
+    while (played.size() < from + bytes && std::chrono::steady_clock::now() < limit && x.game_running()) {
+        e2e::pause_ms(100);
+        played = x.captured();
+    }
+    return played;
+}
+
+// The lines of the log, checked to hold `wanted` in this order (other lines may come between).
+inline void expect_log_in_order(const std::vector<std::string> &log, const std::vector<std::string> &wanted) {
+    size_t at = 0;
+    for (const std::string &line : wanted) {
+        auto it = std::find(log.begin() + at, log.end(), line);
+        ASSERT_NE(it, log.end()) << "missing or out of order: " << line;
+        at = size_t(it - log.begin()) + 1;
+    }
+}
+
+// The value of `key` in [section] of a config.ini text as the game writes it ("KEY = value"),
+// "" when there is none. Section names are matched without regard to case, as the game reads them.
+inline std::string config_value(const std::string &config, const std::string &section,
+                                const std::string &key) {
+    auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return t;
+    };
+    std::string in;
+    size_t at = 0;
+    while (at < config.size()) {
+        size_t end = config.find('\n', at);
+        std::string line = config.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? config.size() : end + 1;
+        if (!line.empty() && line[0] == '[') {
+            in = lower(line);
+        } else if (in == "[" + lower(section) + "]" && line.rfind(key + " = ", 0) == 0) {
+            return line.substr(key.size() + 3);
+        }
+    }
+    return "";
+}
+
+inline void expect_orderly_end(const std::string &game, int status, int w = 640, int h = 480) {
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> log = read_lines(game + "/log.txt");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), "Goodbye. :)");
+    EXPECT_EQ(log[log.size() - 2], "Shutting down game..");
+    expect_log_in_order(
+        log, {"Initializing the Allegro Library.", "Loading fonts..", "Shutting down game..", "Goodbye. :)"});
+    // config.ini was written by this run: every section, and LOGIC RATE set to 3.
+    std::string config = test_read_file(game + "/config.ini");
+    EXPECT_NE(config.find("[OSCREEN_0]"), std::string::npos) << config;
+    EXPECT_EQ(config_value(config, "OSCREEN_3", "OPTION_6"), "3") << config;
+}
+
+} // namespace e2e
