@@ -8,8 +8,6 @@
 #include "frame/timer.h"
 #include "play/play.h"
 
-void run_mode_selector() {}
-
 // ---------------------------------------------------------------------------------------------
 // In-game screens.
 int32_t skip_save_screen = 0;

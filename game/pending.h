@@ -2,9 +2,6 @@
 // the module then takes its entry point out of this file.
 #pragma once
 
-// Screen-mode selector: runs the selector; it may change cfg_screen_size and cfg_window.
-void run_mode_selector();
-
 // ---------------------------------------------------------------------------------------------
 // Entry points that gameplay calls before their modules exist. pending.cpp builds into its own
 // small library, linked after every folder, so that the lower folders can reach them meanwhile.

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -21,11 +22,11 @@
 #include "frame/timer.h"
 #include "frontend/fonts.h"
 #include "frontend/intro.h"
+#include "frontend/mode_selector.h"
 #include "frontend/status_bar.h"
 #include "frontend/title.h"
 #include "frontend/widgets.h"
 #include "game/main_cycle.h"
-#include "game/pending.h"
 #include "platform/platform.h"
 #include "play/play.h"
 #include "saf/saf.h"
@@ -52,25 +53,40 @@ const char *keyboard_layout_code(uint16_t language_id) {
     return nullptr;
 }
 
+// A test's stand-in for a machine that cannot open one display size: PELLAVINE_TEST_REFUSE_SIZE
+// names the SIZE (1 to 5) that never opens. Players never set it.
+static int refused_size = 0;
+static int opening_size = 0;
+
+static int refuse_test_size(int, int) {
+    return opening_size != refused_size;
+}
+
+static void read_test_settings() {
+    const char *value = getenv("PELLAVINE_TEST_REFUSE_SIZE");
+    if (value && value[0] >= '1' && value[0] <= '5' && value[1] == 0) {
+        refused_size = value[0] - '0';
+        display_mode_filter = refuse_test_size;
+    }
+}
+
+// Start-up step 10: the selector unless the player turned it off, then the chosen mode; a mode
+// that cannot open brings the message and the selector again, until one opens.
 static void open_display() {
     if (option_value(OPT_SCREEN_MODE_SCREEN) != SCREEN_MODE_NOT_AGAIN) {
         run_mode_selector();
     }
-    saf_reset_state();
-    if (display_open(cfg_screen_size, cfg_window)) {
-        return;
+    for (;;) {
+        saf_reset_state();
+        opening_size = cfg_screen_size >= 1 && cfg_screen_size <= 5 ? cfg_screen_size : 1;
+        if (display_open(cfg_screen_size, cfg_window)) {
+            return;
+        }
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        log_line("Can't set a True Colour (24/32 bit), screen mode.");
+        allegro_message("Can't set a True Colour (24/32 bit), screen mode.");
+        run_mode_selector();
     }
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Can't set a True Colour (24/32 bit), screen mode.");
-    // The screen-mode selector takes over here once it exists; until then one more try in
-    // the smallest window, kept for the next start if it opens.
-    saf_reset_state();
-    if (display_open(1, 1)) {
-        cfg_screen_size = 1;
-        cfg_window = 1;
-        return;
-    }
-    log_fatal("No screen mode could be opened.");
 }
 
 void load_options() {
@@ -97,6 +113,7 @@ void game_init() {
     options_log_out_of_range();
     display_saf_flag_hook = saf_set_double_resolution;
     display_saf_buffer_hook = create_saf_buffer;
+    read_test_settings();
     open_display();
     load_intro_logo();
     sound_init();
