@@ -9,7 +9,7 @@
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
-#include "platform/platform.h"
+#include "frontend/widgets.h"
 #include "saf/saf.h"
 
 int32_t selector_state = SELECTOR_RUNNING;
@@ -92,6 +92,7 @@ void selector_begin(ModeSelector *sel) {
     // A button or Enter still down from before the window opened (the start button or Enter of
     // an earlier run whose mode failed) chooses nothing until it is let go; each on its own, so
     // that one the library missed the release of does not stop the other.
+    input_forget_presses();
     sel->held_buttons = input_mouse_buttons() != 0;
     sel->held_enter = input_key(KEY_ENTER);
     blit(sel->clean, sel->picture, 0, 0, 0, 0, sel->clean->w, sel->clean->h);
@@ -107,6 +108,9 @@ static void choose(ModeSelector *sel) {
 }
 
 void selector_frame(ModeSelector *sel) {
+    // Presses are latched, so a click or a key tap shorter than a pass is not lost.
+    int buttons = input_take_mouse_buttons();
+    int enter = input_take_key(KEY_ENTER);
     if (input_mouse_buttons() == 0) {
         sel->held_buttons = 0;
     }
@@ -115,7 +119,7 @@ void selector_frame(ModeSelector *sel) {
     }
     int x = input_mouse_x();
     int y = input_mouse_y();
-    int left_alone = input_mouse_buttons() == 1 && !sel->held_buttons;
+    int left_alone = buttons == 1 && !sel->held_buttons;
     if (left_alone) {
         int row = selector_size_row_at(x, y);
         if (row >= 0 && row != sel->size_row) {
@@ -128,10 +132,10 @@ void selector_frame(ModeSelector *sel) {
             draw_window_list(sel);
         }
     }
-    if (input_key(KEY_ENTER) && !sel->held_enter) {
+    if (enter && !sel->held_enter) {
         choose(sel);
     }
-    if (input_key(KEY_D)) {
+    if (input_take_key(KEY_D)) {
         verbose_log = 1;
     }
     int over = selector_over_start(x, y);
@@ -142,7 +146,7 @@ void selector_frame(ModeSelector *sel) {
         sel->over_start = over;
         draw_start_button(sel);
     }
-    if (input_key(KEY_ESC)) {
+    if (input_take_key(KEY_ESC)) {
         selector_state = SELECTOR_QUIT;
     }
 }
@@ -193,7 +197,7 @@ void run_mode_selector() {
     selector_state = SELECTOR_RUNNING;
     while (selector_state == SELECTOR_RUNNING) {
         selector_frame(&sel);
-        platform_sleep_ms(1);
+        menu_pause();
     }
     show_mouse(nullptr);
     set_mouse_sprite(nullptr);

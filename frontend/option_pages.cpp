@@ -115,7 +115,7 @@ static void step_option(int page, int row) {
 
 int options_page_frame(OptionsPageRun *run) {
     int select = menu_cursor.select;
-    if ((select == 1 && run->previous_done) || input_key(KEY_ESC)) {
+    if ((select == 1 && run->previous_done) || input_take_key(KEY_ESC)) {
         return 1;
     }
     int page = run->page;
