@@ -42,17 +42,6 @@ bool same_pixels(const Shot &a, const Shot &b, int x, int y, int w, int h) {
     return true;
 }
 
-// Screenshots until one that `ready` accepts is the same as the one before it: the page has
-// finished its wipe.
-template <class F> bool wait_for_settled(XSession &x, const std::string &name, Shot *shot, F ready) {
-    Shot previous;
-    return wait_for_screen(x, name, shot, [&](const Shot &s) {
-        bool settled = ready(s) && previous.w == s.w && previous.rgb == s.rgb;
-        previous = s;
-        return settled;
-    });
-}
-
 class FrontEndPages : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(x.start_x()) << "Xvfb did not start"; }
@@ -64,9 +53,13 @@ class FrontEndPages : public ::testing::Test {
     bool option_page_up(const Shot &s) const {
         return s.count(p.margin(), p.row_y(0), 4 * p.cell(), p.cell(), yellow) > p.cell() && !page2_up(s);
     }
+    // Screenshots until the page has finished its wipe and `ready` holds.
+    template <class F> bool still(const std::string &name, Shot *shot, F ready) {
+        return wait_until_still(x, name, shot, p.at.sw, p.h(), ready);
+    }
     bool wait_page2(const std::string &name) {
         Shot s;
-        return wait_for_settled(x, name, &s, [&](const Shot &t) { return page2_up(t); });
+        return still(name, &s, [&](const Shot &t) { return page2_up(t); });
     }
     // Starts the game and waits for its title; the pointer moved into the window takes the keys.
     void start(const std::string &game, const std::string &tag) {
@@ -117,16 +110,15 @@ TEST_F(FrontEndPages, OptionChangesAreKeptAndShownAtTheNextStart) {
     for (const OptionButton &b : OPTION_BUTTONS) {
         x.click_at(p.entry_x(true), p.entry_y(b.entry));
         Shot before;
-        ASSERT_TRUE(wait_for_settled(x, std::string("option_page_") + b.name + "_640", &before,
-                                     [&](const Shot &s) { return option_page_up(s); }))
-            << b.name;
+        ASSERT_TRUE(still(std::string("option_page_") + b.name + "_640", &before, [&](const Shot &s) {
+            return option_page_up(s);
+        })) << b.name;
         x.click_at(p.margin() + 2 * p.cell(), p.row_y(0) + p.cell() / 2);
         Shot after;
-        ASSERT_TRUE(wait_for_settled(x, std::string("option_changed_") + b.name + "_640", &after,
-                                     [&](const Shot &s) {
-                                         return !same_pixels(s, before, p.at.sw / 2, strip_y, p.at.sw / 2,
-                                                             strip_h);
-                                     }))
+        ASSERT_TRUE(still(std::string("option_changed_") + b.name + "_640", &after,
+                          [&](const Shot &s) {
+                              return !same_pixels(s, before, p.at.sw / 2, strip_y, p.at.sw / 2, strip_h);
+                          }))
             << b.name << ": the row did not change";
         changed.push_back(after);
         leave(std::string(b.name) == "controls");
@@ -157,16 +149,15 @@ TEST_F(FrontEndPages, OptionChangesAreKeptAndShownAtTheNextStart) {
     for (size_t i = 0; i < std::size(OPTION_BUTTONS); i++) {
         const OptionButton &b = OPTION_BUTTONS[i];
         x.click_at(p.entry_x(true), p.entry_y(b.entry));
-        ASSERT_TRUE(wait_for_settled(x, std::string("option_again_") + b.name, &shot,
-                                     [&](const Shot &s) { return option_page_up(s); }));
+        ASSERT_TRUE(still(std::string("option_again_") + b.name, &shot,
+                          [&](const Shot &s) { return option_page_up(s); }));
         // The pointer over the row as before: the row lit, showing the kept choice.
         x.xdotool("mousemove " + std::to_string(p.margin() + 2 * p.cell()) + " " +
                   std::to_string(p.row_y(0) + p.cell() / 2));
-        EXPECT_TRUE(wait_for_settled(x, std::string("option_again_") + b.name, &shot,
-                                     [&](const Shot &s) {
-                                         return same_pixels(s, changed[i], p.at.sw / 2, strip_y, p.at.sw / 2,
-                                                            strip_h);
-                                     }))
+        EXPECT_TRUE(still(std::string("option_again_") + b.name, &shot,
+                          [&](const Shot &s) {
+                              return same_pixels(s, changed[i], p.at.sw / 2, strip_y, p.at.sw / 2, strip_h);
+                          }))
             << b.name << ": not shown as it was left";
         leave(false);
         ASSERT_TRUE(wait_page2(std::string("options_again_back_") + b.name));
@@ -184,8 +175,7 @@ TEST_F(FrontEndPages, MusicVolumeOffSilencesTheTitleMusicAndLoudBringsItBack) {
     open_page2("music_640");
     x.click_at(p.entry_x(true), p.entry_y(2));
     Shot shot;
-    ASSERT_TRUE(
-        wait_for_settled(x, "music_sound_page", &shot, [&](const Shot &s) { return option_page_up(s); }));
+    ASSERT_TRUE(still("music_sound_page", &shot, [&](const Shot &s) { return option_page_up(s); }));
     size_t from = x.captured().size();
     pause_ms(1000);
     std::string heard = x.captured();
@@ -228,8 +218,8 @@ void PrintTo(const SizeCase &c, std::ostream *out) {
 class FrontEndSizes : public FrontEndPages, public ::testing::WithParamInterface<SizeCase> {};
 
 // At 640 x 480 and 1280 x 960: ABOUT, CREDITS and POWERUP HELP show their pages and come back
-// to page 2 with DONE and with Escape, and each option page is shown; every page is kept as a
-// screenshot.
+// to page 2 with DONE and with Escape, and at 1280 each option page is shown; every page is kept
+// as a screenshot.
 TEST_P(FrontEndSizes, EveryPageShowsAndComesBack) {
     SizeCase c = GetParam();
     p = Page{{c.w}};
@@ -250,10 +240,9 @@ TEST_P(FrontEndSizes, EveryPageShowsAndComesBack) {
             x.click_at(p.entry_x(false), p.entry_y(info.entry));
             int y = info.y * p.h() / 960;
             Shot shot;
-            EXPECT_TRUE(wait_for_settled(
-                x, std::string("page_") + info.name + "_" + tag, &shot,
-                [&](const Shot &s) { return s.count(0, y, c.w, 1, info.colour) > c.w / 20 && !page2_up(s); }))
-                << info.name;
+            EXPECT_TRUE(still(std::string("page_") + info.name + "_" + tag, &shot, [&](const Shot &s) {
+                return s.count(0, y, c.w, 1, info.colour) > c.w / 20 && !page2_up(s);
+            })) << info.name;
             // The powerup pictures at F and 37 F from 11 R, each W / 20 wide.
             if (std::string(info.name) == "help") {
                 int item = c.w / 20;
@@ -266,12 +255,16 @@ TEST_P(FrontEndSizes, EveryPageShowsAndComesBack) {
                 << info.name << (escape ? " Escape" : " DONE");
         }
     }
+    // The option pages at 640 are seen, and kept as screenshots, by the test of their changes.
     for (const OptionButton &b : OPTION_BUTTONS) {
+        if (c.w == 640) {
+            break;
+        }
         x.click_at(p.entry_x(true), p.entry_y(b.entry));
         Shot shot;
-        EXPECT_TRUE(wait_for_settled(x, std::string("option_page_") + b.name + "_" + tag, &shot,
-                                     [&](const Shot &s) { return option_page_up(s); }))
-            << b.name;
+        EXPECT_TRUE(still(std::string("option_page_") + b.name + "_" + tag, &shot, [&](const Shot &s) {
+            return option_page_up(s);
+        })) << b.name;
         leave(false);
         ASSERT_TRUE(wait_page2(std::string("pages_back_") + b.name)) << b.name;
     }
