@@ -28,8 +28,6 @@ static const int START_Y = 292;
 static const int START_W = 200;
 static const int START_H = 86;
 
-static const char *const WINDOW_FAILED = "Can't set a True Colour (24/32 bit), screen mode.";
-
 int selector_size_row_at(int x, int y) {
     return x > 221 && 55 < y && y < 246 ? (y - SIZE_Y) / SIZE_ROW : -1;
 }
@@ -170,7 +168,7 @@ void run_mode_selector() {
     set_color_depth(32);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SELECTOR_W, SELECTOR_H, 0, 0) != 0) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("%s", WINDOW_FAILED);
+        allegro_message("%s", MODE_FAILED_MESSAGE);
         end_process();
     }
     // The pictures take the window's own pixel layout, so they are copied to it as they are.

@@ -6,6 +6,9 @@
 
 struct BITMAP;
 
+// The message box shown when no true-colour mode, the selector's window or the chosen one, opens.
+constexpr const char *MODE_FAILED_MESSAGE = "Can't set a True Colour (24/32 bit), screen mode.";
+
 constexpr int SELECTOR_W = 376;
 constexpr int SELECTOR_H = 375;
 

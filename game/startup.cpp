@@ -70,8 +70,8 @@ static void read_test_settings() {
     }
 }
 
-// Start-up step 10: the selector unless the player turned it off, then the chosen mode; a mode
-// that cannot open brings the message and the selector again, until one opens.
+// The display: the selector unless the player turned it off, then the chosen mode; a mode that
+// cannot open brings the message and the selector again, until one opens.
 static void open_display() {
     if (option_value(OPT_SCREEN_MODE_SCREEN) != SCREEN_MODE_NOT_AGAIN) {
         run_mode_selector();
@@ -83,8 +83,8 @@ static void open_display() {
             return;
         }
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        log_line("Can't set a True Colour (24/32 bit), screen mode.");
-        allegro_message("Can't set a True Colour (24/32 bit), screen mode.");
+        log_line("%s", MODE_FAILED_MESSAGE);
+        allegro_message("%s", MODE_FAILED_MESSAGE);
         run_mode_selector();
     }
 }

@@ -53,25 +53,19 @@ class SelectorTest : public MenuTest {
         verbose_log = saved_verbose;
         MenuTest::TearDown();
     }
-    // The size row lit in the window, -1 for none (several would be a fault: -2).
-    int lit_size_row() {
+    // The row of a list (n rows of `pitch` from y0) lit in the window, -1 for none (several
+    // would be a fault: -2).
+    int lit_row(int y0, int pitch, int n) {
         int found = -1;
-        for (int r = 0; r < 5; r++) {
-            if (getpixel(window, 300, 56 + 38 * r + 1) == LIT) {
+        for (int r = 0; r < n; r++) {
+            if (getpixel(window, 300, y0 + pitch * r + 1) == LIT) {
                 found = found == -1 ? r : -2;
             }
         }
         return found;
     }
-    int lit_window_row() {
-        int found = -1;
-        for (int r = 0; r < 2; r++) {
-            if (getpixel(window, 300, 292 + 43 * r + 1) == LIT) {
-                found = found == -1 ? r : -2;
-            }
-        }
-        return found;
-    }
+    int lit_size_row() { return lit_row(56, 38, 5); }
+    int lit_window_row() { return lit_row(292, 43, 2); }
     void at(int x, int y, int b) {
         script.mouse_x = x;
         script.mouse_y = y;
