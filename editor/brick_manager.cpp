@@ -81,6 +81,24 @@ void draw_brick_grid() {
     }
     show_view(0, 0, EDITOR_W, EDITOR_WINDOW_H);
 }
+// The left button over the picture lays the chosen type into the cell under it; over the panel
+// it chooses a type from the palette.
+void brick_click(int x, int y, int *chosen) {
+    if (y >= 0 && y < EDITOR_WINDOW_H && x >= 0 && x < NUM_BRICKS_X * BRICK_CELL_W) {
+        BrickCell &brick = brick_cell(x / BRICK_CELL_W, y / BRICK_CELL_H);
+        if (brick.type != *chosen) {
+            brick.type = int8_t(*chosen);
+            draw_brick_grid();
+        }
+        return;
+    }
+    const int type = brick_palette_type(x, y);
+    if (type >= 0 && type != *chosen) {
+        *chosen = type;
+        draw_brick_panel(*chosen);
+    }
+}
+
 } // namespace
 
 int brick_palette_type(int x, int y) {
@@ -197,26 +215,10 @@ void brick_manager() {
     int chosen = BRICK_NORMAL;
     draw_brick_panel(chosen);
     draw_brick_grid();
-    int last_cell = -1;
     while (!editor_should_leave()) {
         if (!keypressed()) {
-            const int x = input_mouse_x(), y = input_mouse_y();
-            if (!(input_mouse_buttons() & 1)) {
-                last_cell = -1;
-            } else if (y < EDITOR_WINDOW_H && x >= 0 && x < NUM_BRICKS_X * BRICK_CELL_W && y >= 0) {
-                const int cell = (x / BRICK_CELL_W) * NUM_BRICKS_Y + y / BRICK_CELL_H;
-                BrickCell &brick = brick_cell(x / BRICK_CELL_W, y / BRICK_CELL_H);
-                if (cell != last_cell && brick.type != chosen) {
-                    brick.type = int8_t(chosen);
-                    draw_brick_grid();
-                }
-                last_cell = cell;
-            } else {
-                const int type = brick_palette_type(x, y);
-                if (type >= 0 && type != chosen) {
-                    chosen = type;
-                    draw_brick_panel(chosen);
-                }
+            if (input_mouse_buttons() & 1) {
+                brick_click(input_mouse_x(), input_mouse_y(), &chosen);
             }
             platform_sleep_ms(2);
             continue;

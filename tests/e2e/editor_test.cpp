@@ -244,6 +244,15 @@ TEST_F(EditorEndToEnd, TurnsAPalettePictureIntoABoardAndGivesThePlayBack) {
     EXPECT_EQ(text_mismatch(shot, 3 * 58, 430, "D-Hard"), 0);
     EXPECT_EQ(text_mismatch(shot, 0, 445, "Diamond"), 0);
     EXPECT_EQ(shot.pixel(610, 410), outline(1)) << "the chosen type's swatch";
+    // Indest from the palette, laid by hand into the last cell of row 19.
+    x.click_at(4 * 58 + 10, 432);
+    e2e::pause_ms(300);
+    x.click_at(18 * 32 + 10, 19 * 20 + 10);
+    x.xdotool("mousemove 200 300");
+    auto laid = [&](const Shot &s) {
+        return s.pixel(610, 410) == outline(4) && s.pixel(18 * 32, 390) == outline(4);
+    };
+    EXPECT_TRUE(x.wait_for("editor_bricks", &shot, laid)) << "the Indest brick was not laid";
 
     // Space back to the editor, B saves the board file through the selector.
     x.key("space");
@@ -298,7 +307,7 @@ TEST_F(EditorEndToEnd, TurnsAPalettePictureIntoABoardAndGivesThePlayBack) {
         bool all = true;
         const int want = (r >= 6 && r < 12) ? 2 : 1;
         while (cells >> type) {
-            all = all && type == want;
+            all = all && type == ((r == 19 && n == 18) ? 4 : want);
             n++;
         }
         EXPECT_TRUE(all && n == 19) << "row " << r << ": " << line;
