@@ -1,6 +1,7 @@
 // Stopwatch, interrupt counters and the fixed-rate catch-up step.
 #include "frame/timer.h"
 
+#include <algorithm>
 #include <allegro.h>
 
 #include "platform/platform.h"
@@ -106,6 +107,33 @@ static void sleep_until(int64_t moment) {
     }
 }
 
+// The system wakes a sleeper some tens of microseconds after the moment it asked for, and every
+// microsecond a tick comes late is dropped with the stopwatch's reset: at 240 ticks a second, 42
+// of them make the logic 1 % slow. So the waits for a test wake a little early and spin the rest
+// of the way. The lead follows the wake-ups seen: up by 6 us after a late one, down by 3 us after
+// one in time, which settles where one wake-up in three is late. It stays below 150 us, so that a
+// busy machine, whose wake-ups come late anyway, does not make the game spin much.
+static constexpr int64_t WAKE_LEAD_UP = 6000;
+static constexpr int64_t WAKE_LEAD_DOWN = 3000;
+static constexpr int64_t WAKE_LEAD_MAX = 150000;
+static int64_t wake_lead = 50000;
+
+static void sleep_until_test_passes(int64_t moment) {
+    if (clock_source != platform_counter_now) {
+        test_sleeper(moment);
+        return;
+    }
+    const int64_t wake_at = moment - wake_lead;
+    if (platform_counter_now() < wake_at) {
+        platform_sleep_until(wake_at);
+        const int64_t late = platform_counter_now() - wake_at;
+        wake_lead += late > wake_lead ? WAKE_LEAD_UP : -WAKE_LEAD_DOWN;
+        wake_lead = std::min(std::max(wake_lead, int64_t(0)), WAKE_LEAD_MAX);
+    }
+    while (platform_counter_now() < moment) {
+    }
+}
+
 void timer_wait(int32_t rate, int32_t ticks) {
     // Without a counter the stopwatch never moves on; its loops step without it.
     if (!can_sleep() || rate <= 0) {
@@ -114,7 +142,7 @@ void timer_wait(int32_t rate, int32_t ticks) {
     const int64_t moment = timer_start + counts_for(rate, ticks);
     // A wake-up cut short by a signal sleeps again; the test then passes at once.
     while (timer_ticks(rate) < ticks) {
-        sleep_until(moment);
+        sleep_until_test_passes(moment);
     }
 }
 
