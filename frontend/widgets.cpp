@@ -131,6 +131,11 @@ static void draw_cursor(int mx, int my) {
     if (!menu_cursor.image || !screen_image) {
         return;
     }
+    // A pointer that stays where it was drawn is left alone: pages hide it before they draw, so
+    // nothing under it has changed, and an idle page then sends nothing to the screen.
+    if (menu_cursor.last_x == mx && menu_cursor.last_y == my) {
+        return;
+    }
     int cw = menu_cursor.image->w;
     int ch = menu_cursor.image->h;
     erase_cursor();

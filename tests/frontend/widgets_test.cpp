@@ -58,6 +58,30 @@ TEST_F(WidgetTest, PointerIsDrawnWithItsSaveUnderAndErasedWithoutTrace) {
     destroy_bitmap(before);
 }
 
+TEST_F(WidgetTest, AStillPointerSendsNothingToTheScreen) {
+    show_cursor();
+    script.mouse_x = 300;
+    script.mouse_y = 200;
+    menu_poll();
+    ASSERT_EQ(getpixel(shown, 300, 200), 0xFFFFFF);
+    // A mark on the screen under the pointer survives polls that find the pointer where it was.
+    putpixel(shown, 300, 200, 0x123456);
+    menu_poll();
+    menu_poll();
+    EXPECT_EQ(getpixel(shown, 300, 200), 0x123456);
+    // Moved, it is drawn at its new place and wiped from the old one.
+    script.mouse_x = 340;
+    menu_poll();
+    EXPECT_EQ(getpixel(shown, 340, 200), 0xFFFFFF);
+    EXPECT_EQ(getpixel(shown, 300, 200), getpixel(background_bitmap, 300, 200));
+    // Shown again after a page hid it to draw, it is drawn again where it stands.
+    hide_cursor();
+    show_cursor();
+    putpixel(shown, 340, 200, 0x123456);
+    menu_poll();
+    EXPECT_EQ(getpixel(shown, 340, 200), 0xFFFFFF);
+}
+
 TEST_F(WidgetTest, HiddenPointerSeesNothing) {
     script.mouse_x = 50;
     script.mouse_y = 50;
