@@ -39,6 +39,8 @@ static constexpr int STALL_TICKS = 10000;
 // Ticks with one brick left before the last-brick rain.
 static constexpr int LAST_BRICK_RAIN_TICKS = 5000;
 
+// Ticks run in the current statistics second, beside the batches the statistics count.
+static int32_t ticks_this_second = 0;
 static int board_loop_ending = 0;
 static int developer_game_ended = 0;
 static int f1_was_down = 0;
@@ -405,6 +407,7 @@ static void developer_keys() {
 void board_loop_setup() {
     frames_this_second = 0;
     logic_batches_this_second = 0;
+    ticks_this_second = 0;
     fps_last_second = 0;
     fade_step = 0;
     fade_active = 0;
@@ -423,6 +426,11 @@ void board_loop_setup() {
         save_point_screen();
     }
     skip_save_screen = 0;
+    // Developer builds note when play begins and, below, every statistics second on the
+    // monotonic clock in milliseconds, for scripts/measure-play.
+    if (!release_build) {
+        log_line("Board %d starts at %lld ms", int(board_number), (long long)(platform_counter_now() / 1000000));
+    }
     timer_reset();
 }
 
@@ -434,6 +442,7 @@ static void run_logic_batch(void *first_of_batch) {
         bricks_left = count_bricks();
         first = 0;
     }
+    ticks_this_second += 1;
     logic_tick();
 }
 
@@ -484,8 +493,14 @@ int board_loop_pass() {
             print_stat(40, text);
             print_render_mode();
         }
+        if (!release_build) {
+            log_line("Statistics: %d ticks, %d batches, %d frames at %lld ms", int(ticks_this_second),
+                     int(logic_batches_this_second), int(frames_this_second),
+                     (long long)(platform_counter_now() / 1000000));
+        }
         frames_this_second = 0;
         logic_batches_this_second = 0;
+        ticks_this_second = 0;
         ticks_240hz = 0;
     }
     int first_of_batch = 1;
