@@ -255,15 +255,62 @@ TEST_F(Packs, BoardFilesDecodeToTheirLayouts) {
                     EXPECT_EQ(in, 32 * 20) << "cell " << c << ", " << r;
                     EXPECT_EQ(size[size_t(k)], 32 * 20) << "cell " << c << ", " << r;
                     if (sb.colour[r][c] != 0xFFFFFFFF) {
-                        // The middle control colour is the brick's own colour.
-                        const uint8_t *mid = key.colours + ckey_colour_offset(1, 1);
-                        EXPECT_EQ(uint32_t(mid[0] << 16 | mid[1] << 8 | mid[2]), sb.colour[r][c]);
+                        // The brick's own colour is its body, one of its control colours.
+                        bool body = false;
+                        for (int gr = 0; gr < key.grid_h; gr++) {
+                            for (int gc = 0; gc < key.grid_w; gc++) {
+                                const uint8_t *k = key.colours + ckey_colour_offset(gr, gc);
+                                body = body || uint32_t(k[0] << 16 | k[1] << 8 | k[2]) == sb.colour[r][c];
+                            }
+                        }
+                        EXPECT_TRUE(body) << "cell " << c << ", " << r;
                     }
                 }
             }
             rm_destroy(map);
             free_ckeys(keys);
         }
+    }
+}
+
+double row_brightness(const CKey &key, int row) {
+    double sum = 0;
+    for (int c = 0; c < key.grid_w; c++) {
+        const uint8_t *k = key.colours + ckey_colour_offset(row, c);
+        sum += 0.299 * k[0] + 0.587 * k[1] + 0.114 * k[2];
+    }
+    return sum / key.grid_w;
+}
+
+// Bricks are lacquered tiles under the game's bevel, not flat fills: every brick's key is a grid
+// of more than 3 x 3 control colours, lit at the top and darker at its foot, in every material.
+TEST_F(Packs, BrickKeysAreLitTilesOfEveryMaterial) {
+    std::map<int, int> seen;
+    for (int n = 0; n <= 1; n++) {
+        const size_t boards = read_pack(n).boards.size();
+        for (size_t b = 1; b <= boards; b++) {
+            std::string path = "boardpacks/pack" + std::to_string(n) + "/" + std::to_string(b) + ".safi";
+            SCOPED_TRACE(path);
+            ASSERT_EQ(load_safi(path.c_str(), 7, 0), 1);
+            CKeyList *keys = last_ckeys;
+            for (int k = 1; k <= keys->count; k++) {
+                const CKey &key = keys->key[k];
+                if (key.material == MATERIAL_BACKGROUND) {
+                    continue;
+                }
+                seen[key.material]++;
+                EXPECT_GT(key.grid_w, 3) << "key " << k;
+                EXPECT_GT(key.grid_h, 3) << "key " << k;
+                EXPECT_GT(row_brightness(key, 0), row_brightness(key, key.grid_h - 1) + 20) << "key " << k;
+            }
+            rm_destroy(last_area_map);
+            free_ckeys(keys);
+            last_area_map = nullptr;
+            last_ckeys = nullptr;
+        }
+    }
+    for (int m = 1; m < NUM_MATERIALS; m++) {
+        EXPECT_GT(seen[m], 0) << material_text[m];
     }
 }
 

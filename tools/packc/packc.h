@@ -81,8 +81,6 @@ int packc_write_board(const PackBoard &board, const std::string &path, std::stri
 // get different indices. The caller owns the bitmap (destroy_bitmap).
 struct BITMAP;
 BITMAP *packc_board_region_picture(const PackBoard &board);
-// The 3 x 3 control colours of a brick of this base colour, row by row.
-void packc_brick_gradient(uint32_t base, uint32_t out[9]);
 
 // Turning drawn region pictures into SAF pictures (shared with the data generator's artwork).
 // A region picture is 8-bit; each 4-connected patch of one index becomes one area. The style
@@ -97,6 +95,10 @@ using SafStyleFn = std::function<void(int x, int y, int index, SafKeyStyle *styl
 // With bricks non-null the file is a board file carrying that 19 x 24 grid (row-major types).
 int packc_save_region_picture(BITMAP *region, const SafStyleFn &style, const std::string &path,
                               const int8_t (*bricks)[PACKC_GRID_W], std::string *error);
+// The colour key of a brick of this type and legend colour: a grid of control colours that paints
+// a lacquered tile (metal for indestructible and lock bricks), with the legend colour itself as
+// the body, and the material the editor reads back as the brick type.
+void packc_brick_style(int type, uint32_t colour, SafKeyStyle *style);
 // Helpers for styles: a grid of w x h colours interpolated bilinearly between four corners.
 void packc_style_corners(SafKeyStyle *style, int w, int h, uint32_t tl, uint32_t tr, uint32_t bl,
                          uint32_t br);
