@@ -1,6 +1,7 @@
 // The default SAF pictures in build/game: each loads, and each has what its reader relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <allegro.h>
 #include <string>
 #include <vector>
@@ -117,6 +118,137 @@ TEST_F(SafArt, FullScreenPicturesKeepTheirAreasWhenDoubled) {
             EXPECT_EQ(plain.keys->count, 1);
             EXPECT_GE(plain.keys->key[1].grid_w * plain.keys->key[1].grid_h, 4);
         }
+    }
+}
+
+// A full-screen picture as the board render and the title draw it at a screen size: the map
+// doubled on screens wider than 640, every area drawn (for the plain companions of the board
+// backgrounds key 1's gradient over the whole work picture), the edges anti-aliased and the work
+// picture resized.
+BITMAP *render_screen_picture(const std::string &path, bool plain, int w, int h) {
+    saf_double_resolution = 1;
+    Loaded pic;
+    if (!load(path, w != 640, &pic)) {
+        return nullptr;
+    }
+    BITMAP *work = create_bitmap_ex(32, w == 640 ? 640 : 1280, w == 640 ? 480 : 960);
+    clear_to_color(work, 0);
+    saf_rect = {0, work->w - 1, 0, work->h - 1};
+    if (plain) {
+        gradient_rect(work, pic.keys, 1, 0, 0);
+    } else {
+        draw_saf(pic.map, work, pic.keys, 0, 0, 0);
+    }
+    antialias_saf(pic.map, work, 0, 0);
+    BITMAP *out = create_bitmap_ex(32, 1280, 960);
+    resize_bitmap(work, out, w, std::min(h, 960));
+    destroy_bitmap(work);
+    return out;
+}
+
+// The bricks stand in the upper two thirds of the playfield, and their shadows darken what lies
+// behind them by 128 in every channel with SHADOWS STRONG. Where a pixel's brightest channel is
+// 176 or more a colour is left; a background that is mostly darker there turns the shadows into
+// black blocks.
+TEST_F(SafArt, BrickShadowsKeepAColourOnEveryBackground) {
+    const int modes[5][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
+    for (const char *bg : backgrounds) {
+        for (bool plain : {false, true}) {
+            std::string path = std::string("background/") + bg + (plain ? "_plain" : "") + ".safi";
+            for (const auto &mode : modes) {
+                const int w = mode[0], hc = std::min(mode[1], 960);
+                SCOPED_TRACE(path + " at " + std::to_string(w) + " x " + std::to_string(mode[1]));
+                BITMAP *pic = render_screen_picture(path, plain, w, mode[1]);
+                ASSERT_NE(pic, nullptr);
+                const int left = w / 40 + (w == 1024 ? 1 : 0), right = w - left - 1;
+                const int top = w / 40 + 1, bottom = top + (hc - top) * 2 / 3;
+                long bright = 0, all = 0;
+                for (int y = top; y < bottom; y++) {
+                    for (int x = left; x <= right; x++) {
+                        uint32_t p = px(pic, x, y);
+                        int hi = std::max({int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)});
+                        bright += hi >= 176;
+                        all++;
+                    }
+                }
+                destroy_bitmap(pic);
+                EXPECT_GE(bright * 100, all * 85) << bright * 100 / all << " % keep a colour";
+            }
+        }
+    }
+}
+
+// The title's sun as the title makes it at a width: drawn from its doubled map, resized to
+// (map size x width / 2560), everything of its top-left pixel's colour made magenta.
+BITMAP *render_title_sun(int sw) {
+    saf_double_resolution = 1;
+    Loaded sun;
+    if (!load("gfx/title/sun.safi", 1, &sun)) {
+        return nullptr;
+    }
+    BITMAP *drawn = create_bitmap_ex(32, sun.map->w, sun.map->h);
+    clear_to_color(drawn, 0);
+    draw_saf(sun.map, drawn, sun.keys, 0, 0, 0);
+    antialias_saf(sun.map, drawn, 0, 0);
+    BITMAP *out = create_bitmap_ex(32, sun.map->w * sw / 2560, sun.map->h * sw / 2560);
+    resize_bitmap(drawn, out, out->w, out->h);
+    destroy_bitmap(drawn);
+    const uint32_t corner = px(out, 0, 0);
+    for (int y = 0; y < out->h; y++) {
+        for (int x = 0; x < out->w; x++) {
+            if (px(out, x, y) == corner) {
+                putpixel(out, x, y, MAGENTA);
+            }
+        }
+    }
+    return out;
+}
+
+int channel_gap(uint32_t a, uint32_t b) {
+    int gap = 0;
+    for (int s = 0; s <= 16; s += 8) {
+        gap = std::max(gap, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    }
+    return gap;
+}
+
+// The sun is a sprite with a hard mask: where it rests on the title, along its whole outline the
+// sun's pixels must already have faded to the colour of the sky beside them, or the outline
+// shows as a jagged edge. Its rays and halo fade out towards the sky colour, and the title's sky
+// has that colour where the sun comes to rest in the top left corner.
+TEST_F(SafArt, TitleSunFadesIntoTheSkyWhereItRests) {
+    for (int sw : {640, 800, 1024, 1280}) {
+        SCOPED_TRACE("width " + std::to_string(sw));
+        const int h = sw * 3 / 4;
+        BITMAP *title = render_screen_picture("background/title2.safi", false, sw, h);
+        BITMAP *sun = render_title_sun(sw);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(sun, nullptr);
+        const int ox = sw / 80, oy = sw * 34 / 5 / 512;
+        int outline = 0, soft = 0;
+        for (int y = 1; y < sun->h - 1; y++) {
+            for (int x = 1; x < sun->w - 1; x++) {
+                const uint32_t p = px(sun, x, y);
+                if (p == MAGENTA) {
+                    continue;
+                }
+                const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+                int gap = -1;
+                for (int i = 0; i < 4; i++) {
+                    if (px(sun, nx[i], ny[i]) == MAGENTA) {
+                        gap = std::max(gap, channel_gap(p, px(title, ox + nx[i], oy + ny[i])));
+                    }
+                }
+                if (gap >= 0) {
+                    outline++;
+                    soft += gap <= 32;
+                }
+            }
+        }
+        destroy_bitmap(title);
+        destroy_bitmap(sun);
+        EXPECT_GT(outline, sw / 4) << "the sun has no outline to look at";
+        EXPECT_GE(soft * 100, outline * 95) << soft << " of " << outline << " outline pixels are soft";
     }
 }
 

@@ -1,6 +1,7 @@
 // artpreview GAME_DIR OUT_DIR: puts the game folder's sprites, icons and items on a play-like
 // scene at each screen width, drawn the way the game draws them (masked and translucent blits,
-// tinted particles, scaled items, bevelled bricks), and the title and intro pictures as shown.
+// tinted particles, scaled items, bevelled bricks), and the title, highscore and intro pictures as
+// shown.
 #include <allegro.h>
 #include <cerrno>
 #include <cstdio>
@@ -294,20 +295,80 @@ int scene(int sc, const std::string &out_dir) {
     return 1;
 }
 
-// The title lettering as the title screen shows it at 1280, over a dusk gradient.
+// A SAF picture of the game folder drawn whole (from its map doubled when allowed), anti-aliased
+// and resized to w x h, as the title screen draws its backgrounds and its sun; none when the file
+// cannot be read.
+BITMAP *render_saf(const std::string &relative, int allow_double, int work_w, int work_h, int w, int h) {
+    if (!load_safi((game_dir + "/" + relative).c_str(), 3, allow_double)) {
+        fprintf(stderr, "artpreview: cannot read %s\n", relative.c_str());
+        return nullptr;
+    }
+    BITMAP *map = last_area_map;
+    BITMAP *work = create_bitmap_ex(32, work_w, work_h);
+    clear_to_color(work, 0);
+    draw_saf(map, work, last_ckeys, 0, 0, 0);
+    antialias_saf(map, work, 0, 0);
+    free_ckeys(last_ckeys);
+    rm_destroy(map);
+    last_area_map = nullptr;
+    last_ckeys = nullptr;
+    BITMAP *out = create_bitmap_ex(32, w, h);
+    resize_bitmap(work, out, w, h);
+    destroy_bitmap(work);
+    return out;
+}
+
+// The title screen at a width as it stands once the sun has risen and the lettering has faded
+// in, and the highscore page's background with the sun where the name entry puts it.
 int title(const std::string &out_dir) {
     BITMAP *t = load("gfx/title/title.bmp");
     BITMAP *logo = load("gfx/title/mornwick.bmp");
     if (!t || !logo) {
         return 0;
     }
-    BITMAP *scr = create_bitmap_ex(32, 1280, 480);
-    for (int y = 0; y < 480; y++) {
-        hline(scr, 0, y, 1279, lerp_colour(0x182860, 0xC06848, y, 480));
+    BITMAP *like = create_bitmap_ex(8, 1280, 960);
+    create_saf_buffer(like);
+    destroy_bitmap(like);
+    saf_double_resolution = 1;
+    for (int sw : {640, 1280}) {
+        const int sh = sw * 3 / 4, k = sw / 80, l = sw * 34 / 5 / 512;
+        const int work_w = sw == 640 ? 640 : 1280, work_h = sw == 640 ? 480 : 960;
+        BITMAP *sun = render_saf("gfx/title/sun.safi", 1, 600, 600, 600 * sw / 2560, 600 * sw / 2560);
+        if (!sun) {
+            return 0;
+        }
+        const int corner = getpixel(sun, 0, 0);
+        for (int y = 0; y < sun->h; y++) {
+            for (int x = 0; x < sun->w; x++) {
+                if (getpixel(sun, x, y) == corner) {
+                    putpixel(sun, x, y, 0xFF00FF);
+                }
+            }
+        }
+        const char *names[2] = {"background/title2.safi", "background/title.safi"};
+        for (int page = 0; page < 2; page++) {
+            BITMAP *scr = render_saf(names[page], sw != 640, work_w, work_h, sw, sh);
+            if (!scr) {
+                return 0;
+            }
+            masked_blit(sun, scr, 0, 0, page == 0 ? k : 30 * k, l, sun->w, sun->h);
+            if (page == 0) {
+                BITMAP *text = create_bitmap_ex(32, t->w * sw / 1280, t->h * sw / 1280);
+                BITMAP *t32 = create_bitmap_ex(32, t->w, t->h);
+                blit(t, t32, 0, 0, 0, 0, t->w, t->h);
+                resize_bitmap(t32, text, text->w, text->h);
+                tinted_blit(text, scr, 1, 1, 23 * k, 7 * l, text->w - 2, text->h - 2, 255, 0xFFFF00);
+                destroy_bitmap(t32);
+                destroy_bitmap(text);
+            }
+            std::string name =
+                std::string(page == 0 ? "title_" : "highscores_") + std::to_string(sw) + ".bmp";
+            bmp_save((out_dir + "/" + name).c_str(), scr, nullptr);
+            destroy_bitmap(scr);
+        }
+        destroy_bitmap(sun);
     }
-    circlefill(scr, 180, 170, 150, 0xFFC040);
-    tinted_blit(t, scr, 1, 1, 368, 119, t->w - 2, t->h - 2, 255, 0xFFFF00);
-    bmp_save((out_dir + "/title_1280.bmp").c_str(), scr, nullptr);
+    BITMAP *scr = create_bitmap_ex(32, 1280, 480);
     // The intro: the logo scaled to the width, centred on white, at 640 x 480.
     clear_to_color(scr, 0xFFFFFF);
     BITMAP *small = create_bitmap_ex(32, logo->w, logo->h);

@@ -13,6 +13,7 @@ ArtCanvas art_canvas(int w, int h, const SafKeyStyle &base) {
     clear_to_color(canvas.bmp, 0);
     canvas.paints.push_back(base);
     canvas.spanning.push_back(true);
+    canvas.fields.emplace_back();
     return canvas;
 }
 
@@ -23,12 +24,22 @@ void art_free(ArtCanvas *canvas) {
     canvas->bmp = nullptr;
     canvas->paints.clear();
     canvas->spanning.clear();
+    canvas->fields.clear();
 }
 
 int art_paint(ArtCanvas *canvas, const SafKeyStyle &style, bool spanning) {
     canvas->paints.push_back(style);
     canvas->spanning.push_back(spanning);
+    canvas->fields.emplace_back();
     return int(canvas->paints.size()) - 1;
+}
+
+int art_paint_field(ArtCanvas *canvas, const ArtField &field, int material) {
+    SafKeyStyle s;
+    s.material = material;
+    int index = art_paint(canvas, s);
+    canvas->fields[size_t(index)] = field;
+    return index;
 }
 
 void art_rect(ArtCanvas *canvas, int x1, int y1, int x2, int y2, int index) {
@@ -77,15 +88,19 @@ bool art_space_free(ArtCanvas *canvas, int x, int y, int r) {
 
 // The game doubles maps with smoothed edges before drawing them. Spikes and lines one pixel
 // thin, and regions that touch only at a corner, may come out of that split or joined, which
-// would shift the binding of keys to areas. Blunt the spikes and join the corners first.
+// would shift the binding of keys to areas. Blunt the spikes and join the corners first: each
+// pass looks at the picture as the previous pass left it, so a pass takes one pixel off each tip
+// and a long one-pixel spit along an edge is shortened, not eaten whole.
 static void tidy(BITMAP *b) {
+    BITMAP *before = create_bitmap_ex(8, b->w, b->h);
     for (int pass = 0; pass < 12; pass++) {
+        blit(b, before, 0, 0, 0, 0, b->w, b->h);
         int changed = 0;
         for (int y = 0; y < b->h; y++) {
             for (int x = 0; x < b->w; x++) {
-                int v = b->line[y][x];
-                int nb[4] = {x > 0 ? b->line[y][x - 1] : v, x + 1 < b->w ? b->line[y][x + 1] : v,
-                             y > 0 ? b->line[y - 1][x] : v, y + 1 < b->h ? b->line[y + 1][x] : v};
+                int v = before->line[y][x];
+                int nb[4] = {x > 0 ? before->line[y][x - 1] : v, x + 1 < b->w ? before->line[y][x + 1] : v,
+                             y > 0 ? before->line[y - 1][x] : v, y + 1 < b->h ? before->line[y + 1][x] : v};
                 int same = 0;
                 for (int k = 0; k < 4; k++) {
                     same += nb[k] == v;
@@ -106,16 +121,19 @@ static void tidy(BITMAP *b) {
                     b->line[y][x] = uint8_t(best);
                     changed++;
                 }
-                if (x + 1 < b->w && y + 1 < b->h) {
-                    int a = b->line[y][x], r = b->line[y][x + 1], d = b->line[y + 1][x],
-                        e = b->line[y + 1][x + 1];
-                    if (a == e && r != a && d != a) {
-                        b->line[y][x + 1] = uint8_t(a);
-                        changed++;
-                    } else if (r == d && a != r && e != r) {
-                        b->line[y][x] = uint8_t(r);
-                        changed++;
-                    }
+            }
+        }
+        // Regions that meet only at a corner are joined, in the picture as it now is.
+        for (int y = 0; y + 1 < b->h; y++) {
+            for (int x = 0; x + 1 < b->w; x++) {
+                int a = b->line[y][x], r = b->line[y][x + 1], d = b->line[y + 1][x],
+                    e = b->line[y + 1][x + 1];
+                if (a == e && r != a && d != a) {
+                    b->line[y][x + 1] = uint8_t(a);
+                    changed++;
+                } else if (r == d && a != r && e != r) {
+                    b->line[y][x] = uint8_t(r);
+                    changed++;
                 }
             }
         }
@@ -123,10 +141,10 @@ static void tidy(BITMAP *b) {
             break;
         }
     }
+    destroy_bitmap(before);
 }
 
-// The colour of a style's gradient at (fx, fy), both 0 to 1 across its area.
-static uint32_t sample(const SafKeyStyle &s, double fx, double fy) {
+uint32_t art_sample(const SafKeyStyle &s, double fx, double fy) {
     double gx = fx * (s.grid_w - 1), gy = fy * (s.grid_h - 1);
     int c0 = s.grid_w > 1 ? std::min(int(gx), s.grid_w - 2) : 0,
         r0 = s.grid_h > 1 ? std::min(int(gy), s.grid_h - 2) : 0;
@@ -207,6 +225,20 @@ int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &r
         }
         *out = canvas->paints[size_t(index)];
         int id = label[size_t(y * w + x)];
+        if (canvas->fields[size_t(index)]) {
+            // The field's colours on a 16 x 16 grid over this area's own box.
+            const Patch &p = patches[size_t(id)];
+            const int n = 16;
+            out->grid_w = out->grid_h = n;
+            for (int r = 0; r < n; r++) {
+                for (int c = 0; c < n; c++) {
+                    out->colours[r * n + c] =
+                        canvas->fields[size_t(index)](p.x1 + (p.x2 - p.x1) * double(c) / (n - 1),
+                                                      p.y1 + (p.y2 - p.y1) * double(r) / (n - 1));
+                }
+            }
+            return;
+        }
         int m = main_patch[size_t(index)];
         if (!canvas->spanning[size_t(index)] || m < 0 || id == m) {
             return;
@@ -217,10 +249,10 @@ int art_save(ArtCanvas *canvas, const std::string &out_dir, const std::string &r
             return b > a ? std::max(0.0, std::min(1.0, double(v - a) / (b - a))) : 0.0;
         };
         const SafKeyStyle s = *out;
-        *out = art_corners(sample(s, f(p.x1, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
-                           sample(s, f(p.x2, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
-                           sample(s, f(p.x1, big.x1, big.x2), f(p.y2, big.y1, big.y2)),
-                           sample(s, f(p.x2, big.x1, big.x2), f(p.y2, big.y1, big.y2)), s.material);
+        *out = art_corners(art_sample(s, f(p.x1, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
+                           art_sample(s, f(p.x2, big.x1, big.x2), f(p.y1, big.y1, big.y2)),
+                           art_sample(s, f(p.x1, big.x1, big.x2), f(p.y2, big.y1, big.y2)),
+                           art_sample(s, f(p.x2, big.x1, big.x2), f(p.y2, big.y1, big.y2)), s.material);
     };
     if (!packc_save_region_picture(canvas->bmp, style, out_dir + "/" + relative, nullptr, &error)) {
         fprintf(stderr, "mkdata: %s: %s\n", relative.c_str(), error.c_str());
@@ -288,6 +320,24 @@ SafKeyStyle art_grid3(const uint32_t c[9], int material) {
     }
     s.material = material;
     return s;
+}
+
+SafKeyStyle art_grid(int w, int h, const std::vector<uint32_t> &c, int material) {
+    SafKeyStyle s;
+    s.grid_w = std::max(1, std::min(w, 16));
+    s.grid_h = std::max(1, std::min(h, 16));
+    for (int r = 0; r < s.grid_h; r++) {
+        for (int k = 0; k < s.grid_w; k++) {
+            size_t i = size_t(r * w + k);
+            s.colours[r * s.grid_w + k] = i < c.size() ? c[i] : 0;
+        }
+    }
+    s.material = material;
+    return s;
+}
+
+SafKeyStyle art_stops(const std::vector<uint32_t> &top_to_bottom, int material) {
+    return art_grid(1, int(top_to_bottom.size()), top_to_bottom, material);
 }
 
 SafKeyStyle art_glow(uint32_t centre, uint32_t edge, int material) {

@@ -1,13 +1,34 @@
-// The board backgrounds: eight scenes drawn as region pictures, each with a plain companion.
+// The board backgrounds: eight scenes drawn as region pictures, each with a plain companion. Where
+// the bricks stand, in the upper two thirds of the playfield, every scene is light, so that the
+// bricks' shadows darken it to a deeper colour rather than to black; the scenes keep their mood
+// by their colours.
 #include <allegro.h>
 #include <cmath>
 
+#include "tools/mkdata/draw.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/saf_art.h"
 
 namespace {
 
 const int W = 640, H = 480;
+
+// How much of a light centred in an ellipse reaches (x, y): all of it up to `inner` (a part of
+// the way out), then less and less, none from the rim out.
+double light_at(double x, double y, double cx, double cy, double rx, double ry, double inner = 0) {
+    double d = hypot((x - cx) / rx, (y - cy) / ry);
+    return d >= 1 ? 0 : 1 - smoothstep01(float(inner), 1, float(d));
+}
+
+// A soft light over the picture's background style `under`: `centre` in the middle of an
+// ellipse, fading to exactly the colours beneath at its rim, so that its outline never shows.
+ArtField glow_over(const SafKeyStyle &under, double cx, double cy, double rx, double ry, uint32_t centre,
+                   double inner = 0) {
+    return [=](double x, double y) {
+        return art_mix(art_sample(under, x / (W - 1), y / (H - 1)), centre,
+                       int(100 * light_at(x, y, cx, cy, rx, ry, inner) + 0.5));
+    };
+}
 
 // A gently rolling line: base height plus two sine waves.
 std::vector<int> rolling(int base, int a1, double f1, double p1, int a2, double f2, double p2) {
@@ -65,16 +86,17 @@ void stars(ArtCanvas *cv, uint32_t seed, int count, int y_max, int bright, int d
     }
 }
 
-// ----- dawn: sunrise over a calm sea between two islands.
+// ----- dawn: sunrise over a calm sea between two islands, in the pastels of early light.
 ArtCanvas dawn() {
-    const uint32_t sky[9] = {0x1A1C48, 0x20215A, 0x2A2460, 0x4E3674, 0x62407E,
-                             0x5A3A76, 0xB0646E, 0xC9786E, 0xA85E6A};
-    ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
-    int sun = art_paint(&cv, art_glow(0xFFE0B0, 0xE89878));
-    int sea = art_paint(&cv, art_vertical(0x4A3A72, 0x2A2758, 0x121434), true);
-    int glint = art_paint(&cv, art_horizontal(0x5A4678, 0xB07C8A, 0x5A4678));
-    int isle_far = art_paint(&cv, art_vertical(0x3E2C5C, 0x2E2250, 0x241A44));
-    int isle = art_paint(&cv, art_vertical(0x24183A, 0x1A1230, 0x120C22));
+    const std::vector<uint32_t> sky = {0xB4C0EE, 0xC0C2EC, 0xCCC4EA, 0xD4C6EC, 0xE0C8E6,
+                                       0xEECAE0, 0xE2C6E6, 0xF0C8DC, 0xFCCCD0, 0xF4CCD6,
+                                       0xFCD2C8, 0xFFD8B8, 0xFCDCC0, 0xFFE2B4, 0xFFE8A8};
+    ArtCanvas cv = art_canvas(W, H, art_grid(3, 5, sky));
+    int sun = art_paint(&cv, art_glow(0xFFFAE6, 0xFFDCA4));
+    int sea = art_paint(&cv, art_stops({0xF4C8C4, 0xDCB0C8, 0xB498C4, 0x8474B0, 0x5C5294}), true);
+    int glint = art_paint(&cv, art_horizontal(0xE4B4C6, 0xFAE2D4, 0xE4B4C6));
+    int isle_far = art_paint(&cv, art_vertical(0xD4B4D8, 0xC8A8D0, 0xC0A0CA));
+    int isle = art_paint(&cv, art_corners(0xB48CC4, 0xA884BC, 0x9C78B2, 0x8C6CA8));
     int horizon = 300;
     art_circle(&cv, 452, horizon + 8, 58, sun);
     art_rect(&cv, 0, horizon, W - 1, H - 1, sea);
@@ -110,16 +132,16 @@ ArtCanvas dawn() {
     return cv;
 }
 
-// ----- lagoon: under the water, light falling through, a sandy floor.
+// ----- lagoon: under the water of a sunny lagoon, light falling through, a sandy floor.
 ArtCanvas lagoon() {
-    const uint32_t water[9] = {0x1E6F8E, 0x2480A0, 0x1E6F8E, 0x145A80, 0x186490,
-                               0x145A80, 0x0A2746, 0x0C2C50, 0x0A2746};
+    const uint32_t water[9] = {0x9AE6F2, 0xB0EEF6, 0x9AE6F2, 0x5CC6E0, 0x6ACEE6,
+                               0x5CC6E0, 0x2C8CB8, 0x3296C0, 0x2C8CB8};
     ArtCanvas cv = art_canvas(W, H, art_grid3(water));
-    int ray = art_paint(&cv, art_vertical(0x3690AE, 0x226E94, 0x175680));
-    int sand = art_paint(&cv, art_vertical(0x5E5C50, 0x4A4638, 0x322E24), true);
-    int rock = art_paint(&cv, art_corners(0x4A5260, 0x3A404C, 0x2A2E38, 0x1E2028));
-    int weed = art_paint(&cv, art_vertical(0x2E8A5E, 0x1E6A4A, 0x14503A));
-    int bubble = art_paint(&cv, art_glow(0x8ACCE0, 0x3A88AE));
+    int ray = art_paint(&cv, art_vertical(0xC6F4F8, 0x8EDCEE, 0x46AACE));
+    int sand = art_paint(&cv, art_vertical(0xF0E0B0, 0xD8C28E, 0xAA9466), true);
+    int rock = art_paint(&cv, art_corners(0x9AA8B4, 0x7E8C9C, 0x5E6A7A, 0x46505E));
+    int weed = art_paint(&cv, art_vertical(0x7ADC96, 0x48B070, 0x2E8656));
+    int bubble = art_paint(&cv, art_glow(0xF4FFFF, 0xA8E8F4));
     // Rays from the bright surface, each a long narrowing quad.
     const int ray_x[5] = {60, 170, 300, 420, 540};
     for (int i = 0; i < 5; i++) {
@@ -158,20 +180,20 @@ ArtCanvas lagoon() {
     return cv;
 }
 
-// ----- aurora: a night sky with curtains of light over dark mountains.
+// ----- aurora: a polar night lit blue by the snow, curtains of light over the mountains.
 ArtCanvas aurora() {
-    const uint32_t sky[9] = {0x060A1C, 0x080C22, 0x0A0A26, 0x0C1634, 0x0E1A3C,
-                             0x121838, 0x16284C, 0x1A3050, 0x1C2A4C};
+    const uint32_t sky[9] = {0x5664C8, 0x5E6ACE, 0x6A66CC, 0x7488DA, 0x7C94E0,
+                             0x8A8CDC, 0x9CBCE8, 0xA4C8EC, 0xAAB8E8};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
-    const uint32_t veil[9] = {0x154A5C, 0x1E7A6A, 0x2E3E7A, 0x28A07A, 0x48D29A,
-                              0x5A62C0, 0x0E2A44, 0x124A4E, 0x1A2456};
+    const uint32_t veil[9] = {0x7AD0D8, 0x8CF0C4, 0x9CA8F0, 0x9CF4C8, 0xC8FFDC,
+                              0xC8A8FA, 0x7CC0E4, 0x84E0C8, 0x9AA4EE};
     int curtain = art_paint(&cv, art_grid3(veil));
-    int curtain2 = art_paint(&cv, art_vertical(0x3A2E6E, 0x6A4AA8, 0x1E1A44));
-    int star = art_paint(&cv, art_flat(0xD8E4FF));
-    int dim_star = art_paint(&cv, art_flat(0x8090B8));
-    int far = art_paint(&cv, art_vertical(0x2E4274, 0x22345C, 0x182644), true);
-    int near = art_paint(&cv, art_vertical(0x0E1628, 0x0A101E, 0x060A14), true);
-    int snow = art_paint(&cv, art_vertical(0x8A9ABC, 0x5E6E94, 0x3E4C70));
+    int curtain2 = art_paint(&cv, art_vertical(0xC0A4F4, 0xE4C0FF, 0x9C98EC));
+    int star = art_paint(&cv, art_flat(0xFFFFFF));
+    int dim_star = art_paint(&cv, art_flat(0xC8D4FF));
+    int far = art_paint(&cv, art_vertical(0x8C9CD8, 0x7486C8, 0x5A6CB0), true);
+    int near = art_paint(&cv, art_vertical(0x3E5094, 0x2E3E7C, 0x202C62), true);
+    int snow = art_paint(&cv, art_vertical(0xF4F8FF, 0xD4DEF6, 0xA8B8E4));
     stars(&cv, 5, 90, 330, star, dim_star);
     // Curtains: a wavy upper edge and a lower edge that follows it at a varying depth.
     auto ribbon = [&cv](int base, int amp, double f, double p, int depth, int index, int x0, int x1) {
@@ -203,15 +225,15 @@ ArtCanvas aurora() {
     return cv;
 }
 
-// ----- forest: pines under a green dusk and a pale moon.
+// ----- forest: pines in a green evening mist under a pale moon.
 ArtCanvas forest() {
-    const uint32_t sky[9] = {0x14283A, 0x182E40, 0x1C3444, 0x244A4E, 0x2A5452,
-                             0x2E5A54, 0x4E7460, 0x5A7E64, 0x4E7460};
+    const uint32_t sky[9] = {0xB4DCD0, 0xBEE2D4, 0xC6E6D6, 0xD0ECD0, 0xD8F0D0,
+                             0xDCF0CC, 0xE8F2C4, 0xF0F4C0, 0xE8F0C4};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
-    int moon = art_paint(&cv, art_glow(0xF4F2D8, 0xC4CCB0));
-    int fly = art_paint(&cv, art_glow(0xF0F8A0, 0xA8C060));
+    int moon = art_paint(&cv, art_glow(0xFFFFF6, 0xECF4DC));
+    int fly = art_paint(&cv, art_glow(0xFFFFC0, 0xD8F080));
     const uint32_t layer[3][3] = {
-        {0x2E5452, 0x284A4A, 0x223E40}, {0x1C3A36, 0x18322E, 0x142A28}, {0x0E221E, 0x0A1A18, 0x061210}};
+        {0xA8D4B8, 0x9CCCB0, 0x92C4A8}, {0x7CBC94, 0x70B08A, 0x64A480}, {0x3C7458, 0x30644A, 0x24543C}};
     int layers[3];
     for (int i = 0; i < 3; i++) {
         layers[i] = art_paint(&cv, art_vertical(layer[i][0], layer[i][1], layer[i][2]));
@@ -243,17 +265,22 @@ ArtCanvas forest() {
     return cv;
 }
 
-// ----- crystal: a cave of glowing violet crystals.
+// ----- crystal: a cave of amethyst, lit through its crystals.
 ArtCanvas crystal() {
-    const uint32_t rock[9] = {0x1E1232, 0x24143A, 0x1E1232, 0x160C28, 0x1A0E2E,
-                              0x160C28, 0x0C0616, 0x0E0818, 0x0C0616};
-    ArtCanvas cv = art_canvas(W, H, art_grid3(rock));
-    int lit = art_paint(&cv, art_corners(0xB070E0, 0x8A4EC8, 0x6A34A8, 0x40207A));
-    int shade = art_paint(&cv, art_corners(0x5A2C8E, 0x48227A, 0x321660, 0x22104A));
-    int pink_lit = art_paint(&cv, art_corners(0xE070C0, 0xC050A8, 0x9A3A8A, 0x6A2464));
-    int pink_shade = art_paint(&cv, art_corners(0x8A3478, 0x742A66, 0x5A1E50, 0x3E143A));
-    int floor = art_paint(&cv, art_vertical(0x2C1A44, 0x201234, 0x140A22), true);
-    int spark = art_paint(&cv, art_flat(0xF0D8FF));
+    const uint32_t rock[9] = {0xD4C4F0, 0xDCCCF4, 0xD4C4F0, 0xC4B0E8, 0xCCB8EC,
+                              0xC4B0E8, 0x8E76BE, 0x9680C4, 0x8E76BE};
+    const SafKeyStyle walls = art_grid3(rock);
+    ArtCanvas cv = art_canvas(W, H, walls);
+    int lit = art_paint(&cv, art_corners(0xF6E0FF, 0xE2C0FF, 0xC89CF4, 0xA878E0));
+    int shade = art_paint(&cv, art_corners(0xBC94EC, 0xAC84E0, 0x9470D0, 0x7A58BC));
+    int pink_lit = art_paint(&cv, art_corners(0xFFE0F4, 0xFFC4EA, 0xF4A0D8, 0xD47CC0));
+    int pink_shade = art_paint(&cv, art_corners(0xE8A0D4, 0xDC8CC8, 0xC474B4, 0xA85C9C));
+    int floor = art_paint(&cv, art_vertical(0x8A6CB8, 0x6A4E9A, 0x4C347A), true);
+    int spark = art_paint(&cv, art_flat(0xFFFFFF));
+    // The big crystals light the rock around them.
+    art_ellipse(&cv, 60, 262, 92, 124, art_paint_field(&cv, glow_over(walls, 60, 262, 92, 124, 0xF4ECFF)));
+    art_ellipse(&cv, 584, 250, 100, 136,
+                art_paint_field(&cv, glow_over(walls, 584, 250, 100, 136, 0xF4ECFF)));
     // A crystal: a pointed prism leaning by lean, split into a lit face and a shaded face.
     auto shard = [&cv](int x, int y, int len, int width, int lean, int lit_i, int shade_i) {
         int tipx = x + lean, tipy = y - len;
@@ -271,29 +298,33 @@ ArtCanvas crystal() {
     shard(352, 456, 70, 12, 14, pink_lit, pink_shade);
     // Hanging crystals from the roof.
     art_polygon(&cv, {200, 0, 240, 0, 222, 70}, shade);
+    art_polygon(&cv, {222, 0, 240, 0, 222, 70}, lit);
     art_polygon(&cv, {380, 0, 410, 0, 398, 50}, shade);
+    art_polygon(&cv, {398, 0, 410, 0, 398, 50}, lit);
     art_polygon(&cv, {440, 0, 462, 0, 452, 36}, pink_shade);
+    art_polygon(&cv, {100, 0, 124, 0, 114, 44}, pink_shade);
+    art_polygon(&cv, {530, 0, 552, 0, 538, 58}, shade);
     art_skyline(&cv, rolling(446, 8, 0.017, 0.9, 4, 0.06, 0.2), floor);
     ArtRandom rnd(11);
     for (int i = 0; i < 40; i++) {
         int x = 10 + rnd.next(W - 20), y = 10 + rnd.next(400);
         if (art_space_free(&cv, x, y, 5)) {
-            art_circle(&cv, x, y, 1, spark);
+            art_circle(&cv, x, y, 2, spark);
         }
     }
     return cv;
 }
 
-// ----- dunes: a desert evening with a low sun.
+// ----- dunes: a golden desert evening with a low sun.
 ArtCanvas dunes() {
-    const uint32_t sky[9] = {0x241C4A, 0x2A1E52, 0x30205A, 0x7A4068, 0x6A3A68,
-                             0x5A3462, 0xD8885E, 0xC07060, 0xA05E5E};
+    const uint32_t sky[9] = {0x9CBCEC, 0xA4C0EC, 0xB0C4EA, 0xF4C8C0, 0xEEC6C4,
+                             0xE4C4CC, 0xFFDCA0, 0xFFD4A4, 0xF8CCA8};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
-    int sun = art_paint(&cv, art_glow(0xFFE2A0, 0xF0A070));
-    int far = art_paint(&cv, art_corners(0xA8685A, 0x8E5852, 0x7E4C48, 0x6A4040), true);
-    int mid = art_paint(&cv, art_corners(0x8E5A42, 0x7A4C3A, 0x5E3A2E, 0x4E3028), true);
-    int near = art_paint(&cv, art_corners(0x5E3C2C, 0x6A4432, 0x3A2418, 0x2E1C14), true);
-    int cactus = art_paint(&cv, art_vertical(0x2A3A2A, 0x203020, 0x182418));
+    int sun = art_paint(&cv, art_glow(0xFFFCE4, 0xFFE2A4));
+    int far = art_paint(&cv, art_corners(0xF4C890, 0xEAB886, 0xE4B07E, 0xDCA476), true);
+    int mid = art_paint(&cv, art_corners(0xE8A870, 0xDC9C66, 0xC6864E, 0xB87A46), true);
+    int near = art_paint(&cv, art_corners(0xB47A48, 0xC0844E, 0x8E5A30, 0x7A4C28), true);
+    int cactus = art_paint(&cv, art_vertical(0x5E8A4E, 0x4A7440, 0x3A5E32));
     art_circle(&cv, 170, 262, 50, sun);
     art_skyline(&cv, rolling(300, 14, 0.009, 0.5, 6, 0.025, 2.0), far);
     art_skyline(&cv, rolling(352, 22, 0.007, 2.6, 8, 0.02, 0.3), mid);
@@ -314,30 +345,64 @@ ArtCanvas dunes() {
     return cv;
 }
 
-// ----- nebula: deep space with a ringed planet and clouds of gas.
+// ----- nebula: inside a glowing nebula, with a ringed planet and clouds of gas.
 ArtCanvas nebula() {
-    const uint32_t space[9] = {0x05060F, 0x070818, 0x0A0A22, 0x0A0818, 0x0C0A22,
-                               0x100C2A, 0x120A26, 0x140A2A, 0x0E0820};
-    ArtCanvas cv = art_canvas(W, H, art_grid3(space));
-    int gas1 = art_paint(&cv, art_glow(0x5A2470, 0x220C34));
-    int gas2 = art_paint(&cv, art_glow(0x1E4A6E, 0x0A1A30));
-    int planet = art_paint(&cv, art_corners(0xF0B070, 0xC07848, 0x8A4A2E, 0x3A1A14));
-    int ring = art_paint(&cv, art_horizontal(0x8A7A9A, 0xD8C8B0, 0x6A5A7A));
-    int moon = art_paint(&cv, art_corners(0xB8C0D0, 0x8A90A4, 0x5A6070, 0x2A2E3A));
-    int star = art_paint(&cv, art_flat(0xE8ECFF));
-    int dim_star = art_paint(&cv, art_flat(0x7A80A8));
+    const uint32_t space[9] = {0x8C7CE4, 0x9880E8, 0xA480E4, 0x9A86E6, 0xAC8AE8,
+                               0xB888E0, 0x6A5AB8, 0x7260C0, 0x6658B4};
+    const SafKeyStyle deep = art_grid3(space);
+    ArtCanvas cv = art_canvas(W, H, deep);
+    int planet = art_paint(&cv, art_corners(0xFFE0A8, 0xF8B478, 0xE48C58, 0xB86448));
+    int ring = art_paint(&cv, art_horizontal(0xD8CCF0, 0xFFF4E0, 0xC4B8E8));
+    int moon = art_paint(&cv, art_corners(0xF0F2FA, 0xD4D8EC, 0xB4B8D4, 0x9498BC));
+    int star = art_paint(&cv, art_flat(0xFFFFFF));
+    int dim_star = art_paint(&cv, art_flat(0xDCD8FF));
     ArtRandom rnd(17);
-    // Clouds: chains of overlapping ellipses, one area each.
+    // Clouds of gas: chains of overlapping puffs, each chain a thin veil around a brighter core.
+    // Both are fields that fade into what lies around them, the veil into space and the core
+    // into the veil, so the clouds have no outline.
+    struct Puff {
+        double x, y, rx, ry;
+    };
+    auto cloud = [&cv, &deep](const std::vector<Puff> &puffs, uint32_t veil_colour, uint32_t core_colour) {
+        const double spread = 1.4;
+        auto veil = [=](double x, double y) {
+            double w = 0;
+            for (const Puff &p : puffs) {
+                w = std::max(w, light_at(x, y, p.x, p.y, p.rx * spread, p.ry * spread));
+            }
+            return art_mix(art_sample(deep, x / (W - 1), y / (H - 1)), veil_colour,
+                           int(100 * std::min(1.0, 1.6 * w)));
+        };
+        auto core = [=](double x, double y) {
+            double w = 0;
+            for (const Puff &p : puffs) {
+                w = std::max(w, light_at(x, y, p.x, p.y, p.rx, p.ry));
+            }
+            return art_mix(veil(x, y), core_colour, int(100 * std::min(1.0, 1.8 * w)));
+        };
+        int veil_i = art_paint_field(&cv, veil), core_i = art_paint_field(&cv, core);
+        for (const Puff &p : puffs) {
+            art_ellipse(&cv, int(p.x), int(p.y), int(p.rx * spread), int(p.ry * spread), veil_i);
+        }
+        for (const Puff &p : puffs) {
+            art_ellipse(&cv, int(p.x), int(p.y), int(p.rx), int(p.ry), core_i);
+        }
+    };
+    std::vector<Puff> pink, blue;
     for (int i = 0; i < 9; i++) {
-        art_ellipse(&cv, 40 + i * 34, 300 - i * 18 + rnd.next(20), 60 + rnd.next(30), 26 + rnd.next(14),
-                    gas1);
+        pink.push_back(
+            {40.0 + i * 34, 300.0 - i * 18 + rnd.next(20), 60.0 + rnd.next(30), 26.0 + rnd.next(14)});
     }
     for (int i = 0; i < 6; i++) {
-        art_ellipse(&cv, 380 + i * 40, 360 + rnd.next(30), 50 + rnd.next(20), 22 + rnd.next(10), gas2);
+        blue.push_back({380.0 + i * 40, 360.0 + rnd.next(30), 50.0 + rnd.next(20), 22.0 + rnd.next(10)});
     }
-    stars(&cv, 29, 110, 460, star, dim_star);
+    cloud(pink, 0xD8A4F0, 0xFAC0F4);
+    cloud(blue, 0xA0BEF2, 0xB0F0FA);
     // The planet with its ring: the ring's far half hides behind the planet, the near half in front.
     const int px = 500, py = 118, pr = 52, rx = 104, ry = 20;
+    // A faint haze of the planet's air, and of the moon's light, between them and space.
+    art_circle(&cv, px, py, pr + 8,
+               art_paint_field(&cv, glow_over(deep, px, py, pr + 8, pr + 8, 0xE4AAB4, 0.8)));
     art_circle(&cv, px, py, pr, planet);
     for (int y = py - ry; y <= py + ry; y++) {
         for (int x = px - rx; x <= px + rx; x++) {
@@ -351,21 +416,23 @@ ArtCanvas nebula() {
             }
         }
     }
+    art_circle(&cv, 120, 86, 30, art_paint_field(&cv, glow_over(deep, 120, 86, 30, 30, 0xC4C4E8, 0.6)));
     art_circle(&cv, 120, 86, 20, moon);
+    stars(&cv, 29, 110, 460, star, dim_star);
     return cv;
 }
 
-// ----- peaks: snowy mountains in a clear blue evening.
+// ----- peaks: snowy mountains under a clear blue sky.
 ArtCanvas peaks() {
-    const uint32_t sky[9] = {0x1E2E58, 0x223462, 0x1E2E58, 0x3A5482, 0x40608C,
-                             0x3A5482, 0x607EA4, 0x6A88AC, 0x5A789E};
+    const uint32_t sky[9] = {0x84AEE8, 0x8CB4EA, 0x84AEE8, 0xACCCF2, 0xB4D2F4,
+                             0xACCCF2, 0xD4E6F8, 0xDCEAFA, 0xD0E2F6};
     ArtCanvas cv = art_canvas(W, H, art_grid3(sky));
-    int far = art_paint(&cv, art_vertical(0x4E6288, 0x44587C, 0x3A4C6E), true);
-    int far_snow = art_paint(&cv, art_vertical(0xD4DEEE, 0xB0BED6, 0x8E9EBC));
-    int mist = art_paint(&cv, art_horizontal(0x5A6E92, 0x6E82A4, 0x5A6E92));
-    int near = art_paint(&cv, art_vertical(0x2C3858, 0x242E4A, 0x1C243C), true);
-    int near_snow = art_paint(&cv, art_vertical(0xC4D0E6, 0x9AAAC8, 0x7888A8));
-    int pines = art_paint(&cv, art_vertical(0x142030, 0x101A28, 0x0A1018), true);
+    int far = art_paint(&cv, art_vertical(0xB0C0E4, 0xA2B4DC, 0x96A8D2), true);
+    int far_snow = art_paint(&cv, art_vertical(0xFCFEFF, 0xEAF0FA, 0xD0DCF0));
+    int mist = art_paint(&cv, art_horizontal(0xB8CCEC, 0xD2E0F4, 0xB8CCEC));
+    int near = art_paint(&cv, art_vertical(0x8CA2D4, 0x6C84BC, 0x4A5E94), true);
+    int near_snow = art_paint(&cv, art_vertical(0xF4F8FF, 0xD8E2F4, 0xB4C4E4));
+    int pines = art_paint(&cv, art_vertical(0x2E5A5E, 0x22484E, 0x16363C), true);
     std::vector<int> far_pts = {0,   250, 60,  206, 120, 240, 200, 170, 270, 236,   330,
                                 196, 400, 246, 470, 160, 550, 228, 600, 200, W - 1, 232};
     art_skyline(&cv, ridge(far_pts), far);
@@ -396,28 +463,28 @@ struct Background {
 const Background backgrounds[] = {
     {"dawn",
      dawn,
-     {0x1E1E4C, 0x24225A, 0x2A2460, 0x3E2E6A, 0x4A3472, 0x44306C, 0x2A2458, 0x30285E, 0x241E4E}},
+     {0xBCC2EE, 0xC8C4EC, 0xD4C6EA, 0xE8CAE2, 0xF4CCD8, 0xFCD0CC, 0xD8AAC4, 0xC09CC4, 0x9C84B8}},
     {"lagoon",
      lagoon,
-     {0x1A6284, 0x1E6E92, 0x1A6284, 0x124E74, 0x145680, 0x124E74, 0x0A2442, 0x0C2A4C, 0x0A2442}},
+     {0x98E4F2, 0xAAEAF4, 0x98E4F2, 0x66CCE4, 0x72D2E8, 0x66CCE4, 0x2E90BA, 0x3498C2, 0x2E90BA}},
     {"aurora",
      aurora,
-     {0x0A1830, 0x0E2A3C, 0x101A3A, 0x0C1632, 0x0E1A3A, 0x101836, 0x0A1026, 0x0C1228, 0x0A0E22}},
+     {0x6270D0, 0x7890DC, 0x7070D0, 0x7E98E0, 0x8CB8E4, 0x8E92DE, 0x4C5CA8, 0x5468B0, 0x4A56A4}},
     {"forest",
      forest,
-     {0x14283A, 0x182E40, 0x1A3242, 0x1E3E44, 0x22464A, 0x204248, 0x142A28, 0x16302C, 0x122624}},
+     {0xB8DED2, 0xC0E2D4, 0xC6E6D4, 0xD4EECE, 0xDCF0CC, 0xD8EECC, 0x88B894, 0x8EBE98, 0x82B290}},
     {"crystal",
      crystal,
-     {0x24143C, 0x2C1846, 0x24143C, 0x1A0E2E, 0x1E1034, 0x1A0E2E, 0x0E0818, 0x10081C, 0x0E0818}},
+     {0xD0C0F0, 0xDAC8F4, 0xD0C0F0, 0xC4AEE8, 0xCCB6EC, 0xC4AEE8, 0x8A72BC, 0x927AC2, 0x8A72BC}},
     {"dunes",
      dunes,
-     {0x281E4C, 0x2E2054, 0x30205A, 0x5A3460, 0x563262, 0x4E2E5E, 0x6A4038, 0x5E3834, 0x4E2E2C}},
+     {0xA0BCEC, 0xA8C0EC, 0xB4C4EA, 0xF0C8C4, 0xF8D0BC, 0xF0C8C0, 0xE4AC78, 0xDCA272, 0xD09A6C}},
     {"nebula",
      nebula,
-     {0x060714, 0x080A1C, 0x0C0A24, 0x0E0A22, 0x120C2A, 0x140C2E, 0x120A26, 0x140A2A, 0x0E0820}},
+     {0x9080E4, 0x9C84E8, 0xA882E4, 0x9E8AE8, 0xB090EA, 0xBA8CE2, 0x6E5EBC, 0x7664C4, 0x6A5CB8}},
     {"peaks",
      peaks,
-     {0x1E2E58, 0x223462, 0x1E2E58, 0x2E4470, 0x34507C, 0x2E4470, 0x1E2A44, 0x222E4A, 0x1C2640}},
+     {0x88B0E8, 0x90B6EA, 0x88B0E8, 0xACCCF2, 0xB6D4F4, 0xACCCF2, 0x7E96C8, 0x8AA0CE, 0x7A92C4}},
 };
 
 int make_backgrounds(const std::string &out_dir) {

@@ -3,7 +3,9 @@
 #include <allegro.h>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
+#include "tools/mkdata/draw.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/saf_art.h"
 
@@ -102,108 +104,170 @@ int make_bat(const std::string &out) {
     return ok;
 }
 
-// ----- The title sun: a glowing disc in a soft halo. Everything of the top-left pixel's colour
-// becomes transparent, so the outside is one flat colour close to the halo's rim, which keeps the
-// softened edge from showing a dark fringe over the sky.
+// ----- The title sun: a glowing disc in a soft halo with tapering rays. Everything of the top-left
+// pixel's colour becomes transparent, so the outside is one flat colour, that of the title sky
+// where the sun comes to rest. The halo fades out to it, and every ray fades into it towards its
+// tip and towards its sides, so no edge of the sun stands hard against the sky.
+const uint32_t SUN_SKY = 0xE0907A;
+
 int make_sun(const std::string &out) {
-    const int size = 300, c = size / 2;
-    ArtCanvas cv = art_canvas(size, size, art_flat(0xEC9A5E));
-    int corona = art_paint(&cv, art_glow(0xFFC470, 0xF0A062));
-    int disc = art_paint(&cv, art_glow(0xFFFCEA, 0xFFD470));
-    // Short rays around a bright disc; the space between them is the transparent outside.
-    for (int k = 0; k < 16; k++) {
-        double a = k * M_PI / 8 + M_PI / 16, w = 0.075;
-        std::vector<int> ray = {c + int(104 * cos(a - w)), c + int(104 * sin(a - w)),
-                                c + int(146 * cos(a)),     c + int(146 * sin(a)),
-                                c + int(104 * cos(a + w)), c + int(104 * sin(a + w))};
-        art_polygon(&cv, ray, corona);
+    const int size = 300;
+    const double c = size / 2;
+    ArtCanvas cv = art_canvas(size, size, art_flat(SUN_SKY));
+    const uint32_t gold = 0xFFC65E, ray_gold = 0xFFCE66;
+    // The disc: cream in the middle, a little towards the upper left, gold towards the rim.
+    const double disc_r = 96;
+    int disc = art_paint_field(&cv, [=](double x, double y) {
+        double d = std::min(1.0, hypot(x - c + 6, y - c + 6) / disc_r);
+        return art_mix(0xFFFCEE, 0xFFD676, int(100 * d * d));
+    });
+    // The halo under the rays' bases: from the disc's gold out to the sky colour. The rays cut it
+    // into pieces, and each piece takes its part of the fall-off.
+    const double halo_r = 122;
+    auto halo_at = [=](double x, double y) {
+        return art_mix(gold, SUN_SKY,
+                       int(100 * smoothstep01(float(disc_r), float(halo_r), float(hypot(x - c, y - c)))));
+    };
+    int halo = art_paint_field(&cv, halo_at);
+    // Rays: each bright along its axis near the disc, falling off towards its tip and towards its
+    // sides to what lies around it, the halo or the sky.
+    const int rays = 16;
+    const double r0 = 100, r1 = 149, half0 = 11;
+    std::vector<std::vector<int>> polys;
+    std::vector<int> ray_paint;
+    for (int k = 0; k < rays; k++) {
+        const double a = k * 2 * M_PI / rays + M_PI / rays, dx = cos(a), dy = sin(a);
+        const double side = half0 / r0;
+        polys.push_back({int(lround(c + r0 * cos(a - side))), int(lround(c + r0 * sin(a - side))),
+                         int(lround(c + r1 * dx)), int(lround(c + r1 * dy)),
+                         int(lround(c + r0 * cos(a + side))), int(lround(c + r0 * sin(a + side)))});
+        ray_paint.push_back(art_paint_field(&cv, [=](double x, double y) {
+            double along = (x - c) * dx + (y - c) * dy, across = fabs((x - c) * dy - (y - c) * dx);
+            double left = std::max(0.0, std::min(1.0, (r1 - along) / (r1 - r0 + 4)));
+            double t = std::min(1.0, across / (half0 * std::max(0.05, left)));
+            return art_mix(halo_at(x, y), ray_gold, int(100 * pow(left, 0.6) * (1 - 0.85 * t * t) + 0.5));
+        }));
     }
-    art_circle(&cv, c, c, 112, corona);
-    art_circle(&cv, c, c, 100, disc);
+    art_circle(&cv, int(c), int(c), int(halo_r), halo);
+    for (int k = 0; k < rays; k++) {
+        art_polygon(&cv, polys[size_t(k)], ray_paint[size_t(k)]);
+    }
+    art_circle(&cv, int(c), int(c), int(disc_r), disc);
     int ok = art_save(&cv, out, "gfx/title/sun.safi");
     art_free(&cv);
     return ok;
 }
 
-// A seascape at sunrise for the front end: warm in the corner where the sun rests, deep blue
-// where the lettering and the menus stand.
-ArtCanvas title_scene(bool evening, int sun_x) {
-    uint32_t warm = evening ? 0xC86A5E : 0xD07A5C;
-    const uint32_t sky[9] = {sun_x < 320 ? warm : 0x1A1E52,
-                             sun_x >= 200 && sun_x < 440 ? warm : 0x1C2058,
-                             sun_x >= 440 ? warm : 0x141848,
-                             art_mix(warm, 0x3A2C70, 60),
-                             0x2C2A66,
-                             0x22245C,
-                             0x4A3A7A,
-                             0x3A3272,
-                             0x2E2A66};
-    ArtCanvas cv = art_canvas(640, 480, art_grid3(sky));
-    int sea = art_paint(&cv, art_vertical(0x3A3474, 0x221F56, 0x0E0E2E), true);
-    int glint = art_paint(&cv, art_horizontal(0x4A4282, 0xA88AA8, 0x4A4282));
-    int hills = art_paint(&cv, art_vertical(0x2C2456, 0x221C48, 0x18143A));
-    int isle = art_paint(&cv, art_vertical(0x1A1434, 0x140E2A, 0x0C081C));
-    int palm = art_paint(&cv, art_flat(0x0C081C));
-    int horizon = 352;
-    art_rect(&cv, 0, horizon, 639, 479, sea);
-    ArtRandom rnd(evening ? 41 : 43);
-    for (int i = 0; i < 30; i++) {
-        int y = horizon + 8 + rnd.next(118);
-        int half = 8 + (y - horizon) / 5 + rnd.next(14), x = 20 + rnd.next(600);
-        if (art_space_free(&cv, x - half, y, 4) && art_space_free(&cv, x + half, y, 4)) {
-            art_ellipse(&cv, x, y, half, 2, glint);
+// A bump that leaves the ground and comes back to it tangentially: 0 outside 0..1, 1 in the middle.
+double bump(double t) {
+    return t <= 0 || t >= 1 ? 0 : pow(sin(M_PI * t), 2);
+}
+
+// Land resting on the horizon: every column from the profile's top down to the row above the sea,
+// from x0 to x1. The land runs out along the horizon in a spit one pixel high on either side, so
+// that it ends in a point rather than a step (a shorter spit would be trimmed back to a step
+// before the map is saved, since one-pixel spikes do not survive the game's doubling).
+void mound(ArtCanvas *cv, int horizon, int x0, int x1, const std::function<double(int)> &height, int index) {
+    for (int x = std::max(0, x0); x <= x1 && x < cv->bmp->w; x++) {
+        int top = horizon - std::max(1, int(lround(height(x))));
+        if (top < horizon) {
+            vline(cv->bmp, x, top, horizon - 1, index);
         }
     }
-    std::vector<int> far = {0,   horizon - 26, 60,  horizon - 34, 130, horizon - 20,
-                            200, horizon - 8,  240, horizon + 2,  0,   horizon + 2};
-    art_polygon(&cv, far, hills);
-    // An island with two palms at the right.
-    std::vector<int> island = {420, horizon + 4,  470, horizon - 14, 540, horizon - 24,
-                               600, horizon - 16, 639, horizon - 6,  639, horizon + 8};
-    art_polygon(&cv, island, isle);
-    // A palm: a curved trunk of stacked segments and a crown of drooping, tapering fronds.
-    auto palm_tree = [&cv, palm](int x, int y, int h, int lean) {
-        for (int k = 0; k < h; k += 2) {
-            int px = x + lean * k * k / (h * h);
-            int half = 4 - k * 2 / h;
-            art_rect(&cv, px - half, y - k - 3, px + half, y - k, palm);
+}
+
+// A seascape at sunrise for the front end. The sun rests at glow_x (its centre, in picture
+// pixels) near the top, in a rosy glow of the sun's own outside colour; away from it the sky is
+// deep blue, so that the menus' light texts stand out. The left edge, where the title's sun
+// rises, is open sky and sea; hills and the palm island stand further right.
+ArtCanvas title_scene(int glow_x) {
+    const int horizon = 352, glow_y = 83;
+    ArtCanvas cv = art_canvas(640, 480, art_flat(SUN_SKY));
+    art_rect(&cv, 0, 0, 639, 479, art_paint_field(&cv, [=](double x, double y) {
+        uint32_t base = y < 200 ? art_mix(0x181C50, 0x2C2866, int(y * 100 / 200))
+                                : art_mix(0x2C2866, 0x5A4284, int((y - 200) * 100 / (horizon - 200)));
+        double d = hypot(x - glow_x, (y - glow_y) * 1.15);
+        double warm = d <= 82 ? 1 : d >= 225 ? 0 : 1 - smoothstep01(82, 225, float(d));
+        return art_mix(base, SUN_SKY, int(100 * warm));
+    }));
+    // The sea mirrors the glow in a warm path below the sun.
+    int sea = art_paint_field(&cv, [=](double x, double y) {
+        double depth = (y - horizon) / (479.0 - horizon);
+        uint32_t base = art_mix(0x4C4084, 0x0E0E2E, int(100 * depth));
+        double path = std::max(0.0, 1 - fabs(x - glow_x) / 150) * std::max(0.0, 1 - depth * 1.2);
+        return art_mix(base, art_mix(SUN_SKY, 0x4C4084, 35), int(100 * path * path));
+    });
+    int glint = art_paint(&cv, art_horizontal(0x5A4C8C, 0xC8A0B4, 0x5A4C8C));
+    int warm_glint = art_paint(&cv, art_horizontal(0x9A6C8C, 0xF8D0A8, 0x9A6C8C));
+    int hills = art_paint(&cv, art_vertical(0x3A2E66, 0x2E2658, 0x241E4A));
+    int isle = art_paint(&cv, art_vertical(0x1E1838, 0x16102C, 0x100A22));
+    int palm = art_paint(&cv, art_flat(0x0E0A1E));
+    art_rect(&cv, 0, horizon, 639, 479, sea);
+    ArtRandom rnd(uint32_t(41 + glow_x));
+    for (int i = 0; i < 34; i++) {
+        int y = horizon + 12 + rnd.next(114);
+        int half = 8 + (y - horizon) / 5 + rnd.next(14), x = 20 + rnd.next(600);
+        if (art_space_free(&cv, x - half, y, 5) && art_space_free(&cv, x, y, 5) &&
+            art_space_free(&cv, x + half, y, 5)) {
+            art_ellipse(&cv, x, y, half, 2, std::abs(x - glow_x) < 110 ? warm_glint : glint);
         }
+    }
+    // Far hills in the middle: two rounded backs that sink into the horizon at both ends.
+    mound(
+        &cv, horizon, 170, 436,
+        [](int x) { return 30 * bump((x - 196) / 190.0) + 16 * bump((x - 300) / 150.0); }, hills);
+    // The palm island at the right, running off the edge.
+    mound(
+        &cv, horizon, 452, 639, [](int x) { return 28 * bump((x - 466) / 330.0); }, isle);
+    // A palm: a curved, tapering trunk and a crown of drooping fronds that end in points.
+    auto palm_tree = [&cv, palm](int x, int y, int h, int lean) {
+        std::vector<int> left, right;
+        for (int k = 0; k <= h; k += 3) {
+            double t = double(k) / h;
+            double px = x + lean * t * t, half = 4.5 - 2.5 * t;
+            left.push_back(int(lround(px - half)));
+            left.push_back(y - k);
+            right.insert(right.begin(), y - k);
+            right.insert(right.begin(), int(lround(px + half)));
+        }
+        left.insert(left.end(), right.begin(), right.end());
+        art_polygon(&cv, left, palm);
         int tx = x + lean, ty = y - h;
         const double angles[6] = {-2.9, -2.3, -1.75, -1.25, -0.75, -0.2};
         for (double a : angles) {
             std::vector<int> upper, lower;
-            const int steps = 8;
+            const int steps = 10;
             double len = 58;
             for (int i = 0; i <= steps; i++) {
                 double t = double(i) / steps;
                 double fx = tx + cos(a) * len * t;
                 double fy = ty + sin(a) * len * t + 30 * t * t; // the frond droops towards its tip
-                double half = 6 * (1 - t) + 1;
-                upper.push_back(int(fx));
-                upper.push_back(int(fy - half));
-                lower.insert(lower.begin(), int(fy + half));
-                lower.insert(lower.begin(), int(fx));
+                double half = 6.5 * pow(1 - t, 0.8);            // tapering to a point
+                upper.push_back(int(lround(fx)));
+                upper.push_back(int(lround(fy - half)));
+                lower.insert(lower.begin(), int(lround(fy + half)));
+                lower.insert(lower.begin(), int(lround(fx)));
             }
             upper.insert(upper.end(), lower.begin(), lower.end());
             art_polygon(&cv, upper, palm);
         }
         art_circle(&cv, tx, ty, 6, palm);
     };
-    palm_tree(520, horizon - 20, 90, 26);
-    palm_tree(580, horizon - 14, 64, -18);
+    palm_tree(540, horizon - 20, 90, 26);
+    palm_tree(594, horizon - 18, 64, -18);
     return cv;
 }
 
 int make_titles(const std::string &out) {
-    // The title screen: the sun rests at the top left.
-    ArtCanvas cv = title_scene(false, 100);
+    // The title screen: the sun rests at the top left, at ([1 K], [1 L]), 150 pixels wide.
+    ArtCanvas cv = title_scene(8 + 75);
     int ok = art_save(&cv, out, "background/title2.safi");
     art_free(&cv);
     if (!ok) {
         return 0;
     }
-    // The highscore page: the sun stands higher in the middle.
-    cv = title_scene(true, 330);
+    // The highscore page: the name entry puts the sun higher in the middle, at ([30 K], [1 L]).
+    cv = title_scene(240 + 75);
     ok = art_save(&cv, out, "background/title.safi");
     art_free(&cv);
     return ok;
