@@ -25,10 +25,11 @@ const TitleButton title_buttons[TITLE_BUTTONS] = {
     {"STARTUP", 0, 0xFFFFFF, 51, 45},       {"DONE", 0, 0xFFFF00, 35, 50},
 };
 
-// The maker's page is a reserved example name until the maker sets its own in config.ini.
-const char *const TITLE_DEFAULT_WEB_ADDRESS = "WWW,MORNWICK,EXAMPLE";
+// The game has no page of its own to send players to: unless the maker sets one in config.ini,
+// the bottom line names the game and its version, which opens no page.
+const char *const TITLE_DEFAULT_WEB_ADDRESS = "PELLAVINE VERSION 1,1";
 const char *const TITLE_DEFAULT_CREDIT_LINE = "GAME BY THE PELLAVINE TEAM";
-char title_web_address[TITLE_LINE_SIZE] = "WWW,MORNWICK,EXAMPLE";
+char title_web_address[TITLE_LINE_SIZE] = "PELLAVINE VERSION 1,1";
 char title_credit_line[TITLE_LINE_SIZE] = "GAME BY THE PELLAVINE TEAM";
 
 // Font 1 has capitals only: a setting written in small letters is shown in capitals.

@@ -1,6 +1,8 @@
 // The title's page machine, buttons, pack rows, hit tests, settings, the maker's page and the
 // rising sun, driven by a scripted player on memory pictures.
 #include <allegro.h>
+#include <cctype>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -120,6 +122,16 @@ TEST(TitleSettings, BottomLineFromConfigOrBuiltIn) {
     read_title_settings();
     EXPECT_STREQ(title_web_address, TITLE_DEFAULT_WEB_ADDRESS);
     EXPECT_STREQ(title_credit_line, TITLE_DEFAULT_CREDIT_LINE);
+    // The built-in line is shown in font 1, which has capitals, digits, comma and ! only, and it
+    // sends no player to a page the game does not have.
+    for (const char *line : {TITLE_DEFAULT_WEB_ADDRESS, TITLE_DEFAULT_CREDIT_LINE}) {
+        for (const char *p = line; *p; p++) {
+            EXPECT_TRUE(isupper((unsigned char)*p) || isdigit((unsigned char)*p) || strchr(" ,!", *p))
+                << line;
+        }
+    }
+    char url[256];
+    EXPECT_EQ(title_url_of(TITLE_DEFAULT_WEB_ADDRESS, url, sizeof(url)), 0);
     // A long setting is cut, never overrun.
     std::string long_line = "[TITLE]\nCREDIT_LINE = " + std::string(200, 'A') + "\n";
     set_config_data(long_line.c_str(), int(long_line.size()));
