@@ -39,7 +39,16 @@ std::string log_now() {
 }
 
 // Finds the top-level window that carries the given title.
-Window find_window(Display *d, Window w, const char *title) {
+XErrorHandler previous_x_error_handler = nullptr;
+
+// Other test programs' windows on the shared X server may be destroyed while the tree is
+// walked; asking for their names then gives BadWindow, which is no fault of ours and must not
+// end this program through the library's default handler.
+int skip_vanished_windows(Display *d, XErrorEvent *e) {
+    return e->error_code == BadWindow ? 0 : previous_x_error_handler(d, e);
+}
+
+Window find_window_in(Display *d, Window w, const char *title) {
     char *name = nullptr;
     if (XFetchName(d, w, &name) && name) {
         bool match = strcmp(name, title) == 0;
@@ -53,12 +62,20 @@ Window find_window(Display *d, Window w, const char *title) {
     Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &n)) {
         for (unsigned i = 0; i < n && !found; i++) {
-            found = find_window(d, children[i], title);
+            found = find_window_in(d, children[i], title);
         }
         if (children) {
             XFree(children);
         }
     }
+    return found;
+}
+
+Window find_window(Display *d, Window root, const char *title) {
+    previous_x_error_handler = XSetErrorHandler(skip_vanished_windows);
+    Window found = find_window_in(d, root, title);
+    XSync(d, False);
+    XSetErrorHandler(previous_x_error_handler);
     return found;
 }
 
