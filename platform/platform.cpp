@@ -133,11 +133,29 @@ int platform_open_url(const char *url) {
     }
     char prog[] = "xdg-open";
     char *argv[] = {prog, const_cast<char *>(url), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) {
+    // The browser is the player's, not the game's: none of the game's signal handling, none of
+    // its open files, and out of the game's terminal session.
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_t files;
+    if (posix_spawnattr_init(&attr) != 0) {
         return 0;
     }
-    return 1;
+    if (posix_spawn_file_actions_init(&files) != 0) {
+        posix_spawnattr_destroy(&attr);
+        return 0;
+    }
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    int ok = posix_spawnattr_setsigdefault(&attr, &all) == 0 && posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+             posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID) ==
+                 0 &&
+             posix_spawn_file_actions_addclosefrom_np(&files, 3) == 0;
+    pid_t pid;
+    ok = ok && posix_spawnp(&pid, prog, &files, &attr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    return ok ? 1 : 0;
 }
 
 void platform_sleep_ms(int ms) {
@@ -146,7 +164,7 @@ void platform_sleep_ms(int ms) {
     }
 }
 
-void platform_sleep_until(int64_t counter_value) {
+int platform_sleep_until(int64_t counter_value) {
     // The kernel may otherwise add up to 50 us to every wake-up of this thread; a loop that
     // wakes 240 times a second for a tick would run its ticks late by that much each time.
     static int slack_set = 0;
@@ -155,8 +173,7 @@ void platform_sleep_until(int64_t counter_value) {
         slack_set = 1;
     }
     timespec at{time_t(counter_value / 1000000000LL), long(counter_value % 1000000000LL)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
+    return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR ? 0 : 1;
 }
 
 int64_t platform_time_seconds() {
