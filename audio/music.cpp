@@ -10,6 +10,7 @@
 #include "frame/display.h"
 #include "frame/log.h"
 #include "frame/options.h"
+#include "frame/startup.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
 
@@ -178,6 +179,10 @@ void fade_out_music() {
     int done = 0;
     while (!done) {
         timer_wait(LOGIC_RATE, 1);
+        // A termination signal asks the game to go now: the music stops instead of fading.
+        if (check_quit_signal()) {
+            break;
+        }
         int ticks = timer_ticks(LOGIC_RATE);
         if (ticks <= 0) {
             continue;

@@ -11,7 +11,7 @@
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
-#include "platform/platform.h"
+#include "frame/timer.h"
 #include "play/bricks.h"
 #include "saf/saf.h"
 
@@ -220,7 +220,7 @@ void brick_manager() {
             if (input_mouse_buttons() & 1) {
                 brick_click(input_mouse_x(), input_mouse_y(), &chosen);
             }
-            platform_sleep_ms(2);
+            timer_sleep(EDITOR_PAUSE_RATE, 1);
             continue;
         }
         switch (readkey() >> 8) {

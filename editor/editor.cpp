@@ -447,7 +447,7 @@ int editor_should_leave() {
 
 void wait_key_released(int scancode) {
     while (input_key(scancode) && !editor_should_leave()) {
-        platform_sleep_ms(2);
+        timer_sleep(EDITOR_PAUSE_RATE, 1);
     }
 }
 
@@ -491,7 +491,7 @@ void run_editor() {
         }
         if (!keypressed()) {
             handle_mouse(mouse);
-            platform_sleep_ms(2);
+            timer_sleep(EDITOR_PAUSE_RATE, 1);
             continue;
         }
         if (!act_on_key(readkey() >> 8)) {

@@ -19,6 +19,10 @@ struct Editor {
 };
 extern Editor editor;
 
+// The editor's loops rest 2 ms between their looks at the keys and the mouse, through the
+// stopwatch's wait, which also turns a termination signal into the quit they watch.
+constexpr int EDITOR_PAUSE_RATE = 500;
+
 // The key being edited, or none.
 CKey *current_ckey();
 

@@ -16,5 +16,16 @@ void set_startup_flags();
 // ends the process with status 0.
 [[noreturn]] void shutdown();
 
+// The ways the desktop ends the game. A termination signal (the session ending, kill, Ctrl+C,
+// a closed terminal) becomes the quit of the window's close button, and the game leaves through
+// shutdown; a second one ends it at once. A lost display connection logs "Display connection
+// lost.", writes config.ini once the game's display has opened, and ends the process with
+// status 1. Call once, right after the game library has started.
+void watch_process_end();
+// 1 once a termination signal has come, and then sets game_state to quit, each time, so that
+// a state set since cannot hide it. The stopwatch's waits call it: every loop that sleeps sees
+// the quit at its next test of game_state, as it sees the close button's.
+int check_quit_signal();
+
 // Called by shutdown before it ends the process (tests use it to stay alive); none by default.
 void set_shutdown_exit(void (*exit_fn)(int status));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <allegro.h>
 
+#include "frame/startup.h"
 #include "platform/platform.h"
 
 int timer_has_counter = 0;
@@ -125,7 +126,10 @@ static void sleep_until_test_passes(int64_t moment) {
     }
     const int64_t wake_at = moment - wake_lead;
     if (platform_counter_now() < wake_at) {
-        platform_sleep_until(wake_at);
+        // A signal cut the sleep short: back to the loop's test, which sleeps again if it must.
+        if (!platform_sleep_until(wake_at)) {
+            return;
+        }
         const int64_t late = platform_counter_now() - wake_at;
         wake_lead += late > wake_lead ? WAKE_LEAD_UP : -WAKE_LEAD_DOWN;
         wake_lead = std::min(std::max(wake_lead, int64_t(0)), WAKE_LEAD_MAX);
@@ -134,14 +138,27 @@ static void sleep_until_test_passes(int64_t moment) {
     }
 }
 
+// Once a termination signal has come, no wait sleeps past the next logic tick: a long wait that
+// nothing loops on ends, and a loop that does not watch the quit state still does not spin.
+static int64_t quitting_moment(int64_t moment) {
+    const int64_t next_tick = clock_source() + counts_for(LOGIC_RATE, 1);
+    return moment < next_tick ? moment : next_tick;
+}
+
 void timer_wait(int32_t rate, int32_t ticks) {
+    check_quit_signal();
     // Without a counter the stopwatch never moves on; its loops step without it.
     if (!can_sleep() || rate <= 0) {
         return;
     }
     const int64_t moment = timer_start + counts_for(rate, ticks);
-    // A wake-up cut short by a signal sleeps again; the test then passes at once.
+    // A signal cuts the sleep short: a termination signal's quit is then seen within a tick,
+    // and after any other the wait sleeps again, so that the test then passes at once.
     while (timer_ticks(rate) < ticks) {
+        if (check_quit_signal()) {
+            sleep_until(quitting_moment(moment));
+            return;
+        }
         sleep_until_test_passes(moment);
     }
 }
@@ -151,10 +168,12 @@ void fixed_rate_wait() {
 }
 
 void timer_sleep(int32_t rate, int32_t ticks) {
+    const int quitting = check_quit_signal();
     if (!can_sleep() || rate <= 0 || ticks <= 0) {
         return;
     }
-    sleep_until(clock_source() + counts_for(rate, ticks));
+    const int64_t moment = clock_source() + counts_for(rate, ticks);
+    sleep_until(quitting ? quitting_moment(moment) : moment);
 }
 
 void timer_wait_ticks(int32_t ticks) {

@@ -43,7 +43,9 @@ int fixed_rate_step(int cap, void (*logic_step)(void *), void *context);
 // Waiting. Every loop that tests the stopwatch sleeps here first instead of spinning on the test:
 // timer_wait(rate, n) sleeps until the first moment at which timer_ticks(rate) >= n, so that the
 // test that follows passes at once; when that moment has passed it returns at once. It does not
-// reset the stopwatch.
+// reset the stopwatch. Every wait turns a termination signal into the quit state
+// (check_quit_signal); once one has come, or when one comes during the sleep, no wait lasts
+// longer than the next logic tick.
 void timer_wait(int32_t rate, int32_t ticks);
 // Sleeps until fixed_rate_step would run its first tick.
 void fixed_rate_wait();

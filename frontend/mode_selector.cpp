@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "frame/config.h"
+#include "frame/game_state.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -196,6 +197,10 @@ void run_mode_selector() {
     while (selector_state == SELECTOR_RUNNING) {
         selector_frame(&sel);
         menu_pause();
+        // A termination signal (the quit state its waits set) leaves as the close button does.
+        if (game_state == GAME_QUIT) {
+            selector_state = SELECTOR_QUIT;
+        }
     }
     show_mouse(nullptr);
     set_mouse_sprite(nullptr);

@@ -47,11 +47,11 @@ void start_new_game() {
 
 void main_cycle() {
     for (;;) {
-        // A window closed while the game was starting stays closed.
+        // A window closed or a signal caught while the game was starting ends it before the title.
         if (game_state != GAME_QUIT) {
             game_state = GAME_TITLE;
+            title_screen();
         }
-        title_screen();
         if (quit_requested == 1 || game_state == GAME_QUIT) {
             shut_down_game();
         }

@@ -149,6 +149,8 @@ void run_game() {
     // UTF-8, hangs its configuration reader on a file with a broken multi-byte sequence.
     set_uformat(U_ASCII);
     allegro_init();
+    // After the library, whose own handlers would end the process at once on some signals.
+    watch_process_end();
     char dir[4096];
     if (platform_executable_dir(dir, sizeof(dir))) {
         if (chdir(dir) != 0) {
