@@ -1,6 +1,13 @@
-// Linux forms of the system services: locale to keyboard layout, paths, browser, folder.
+// Linux forms of the system services: locale to keyboard layout, paths, browser, folder, and the
+// display connection's failures.
 #include <gtest/gtest.h>
+// After the test library, whose names the X headers' macros would otherwise replace.
+#include <X11/Xlib.h>
+#include <csignal>
+#include <fcntl.h>
+#include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,10 +130,145 @@ TEST(Platform, OpenUrlPassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_EQ(platform_open_url(""), 0);
 }
 
+// A stand-in opener in a folder put first on PATH, running `script`; returns the folder.
+std::string fake_opener(const std::string &script) {
+    std::string dir = test_make_temp_dir("opener");
+    test_write_file(dir + "/xdg-open", "#!/bin/sh\n" + script);
+    chmod((dir + "/xdg-open").c_str(), 0755);
+    return dir;
+}
+
+int open_url_with_opener_in(const std::string &dir, const char *url) {
+    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + old_path).c_str(), 1);
+    int started = platform_open_url(url);
+    setenv("PATH", old_path.c_str(), 1);
+    return started;
+}
+
+std::string wait_for_file(const std::string &path) {
+    for (int i = 0; i < 1000 && !test_file_exists(path); i++) {
+        usleep(10000);
+    }
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    return test_read_file(path);
+}
+
+// The value of a "Name:\tvalue" line of /proc/PID/status.
+std::string status_field(const std::string &status, const std::string &name) {
+    std::istringstream in(status);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(name + ":", 0) == 0) {
+            return line.substr(line.find_first_not_of(" \t", name.size() + 1));
+        }
+    }
+    return "?";
+}
+
+TEST(Platform, TheBrowserGetsNothingOfTheGamesSignalsFilesOrSession) {
+    // The game blocks and ignores signals and holds files open (the display connection, the
+    // log, the sound device); the opener it starts must see none of it.
+    std::string out = test_make_temp_dir("opener_out");
+    // The masks are read by a command the opener runs (the shell blocks signals while it starts
+    // one), its files and session from the opener itself.
+    std::string dir = fake_opener("cat /proc/self/status > " + out + "/status.part\n" + "ls /proc/$$/fd > " + out +
+                                  "/fds.part\n" + "cat /proc/$$/stat > " + out + "/stat.part\n" + "cd " + out +
+                                  " && mv fds.part fds && mv stat.part stat && mv status.part status\n");
+    int held = open((out + "/held").c_str(), O_CREAT | O_WRONLY, 0644); // no close-on-exec
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    sigset_t usr1, before;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &before);
+    auto old_hup = signal(SIGHUP, SIG_IGN);
+
+    EXPECT_EQ(open_url_with_opener_in(dir, "http://example.invalid/"), 1);
+
+    signal(SIGHUP, old_hup);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    std::string status = wait_for_file(out + "/status");
+    // Signals 1 to 31; the C library keeps two of its own above them.
+    auto standard = [&](const char *field) { return std::stoull(status_field(status, field), nullptr, 16) & 0x7FFFFFFF; };
+    EXPECT_EQ(standard("SigBlk"), 0u) << status;
+    EXPECT_EQ(standard("SigIgn"), 0u) << status;
+    // Only standard input, output and error of the game's files: the shell's own copy of its
+    // script sits at 10 or above.
+    std::istringstream fds(test_read_file(out + "/fds"));
+    for (int fd; fds >> fd;) {
+        EXPECT_TRUE(fd <= 2 || fd >= 10) << "the opener holds the game's file " << fd;
+    }
+    EXPECT_LT(held, 10);
+    // Its own session: the fields after the name are state, parent, group and session.
+    std::string stat = test_read_file(out + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    fields >> state >> parent >> group >> session;
+    EXPECT_EQ(session, atol(stat.c_str())) << stat;
+    EXPECT_NE(session, long(getsid(0)));
+    close(held);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+}
+
+int refused_requests = 0;
+std::string refused_text;
+
+void note_refused(const char *text) {
+    refused_requests++;
+    refused_text = text;
+}
+
+void lost_and_ended() {
+    _exit(42);
+}
+
+void lost_and_returned() {
+}
+
+TEST(PlatformDisplayDeathTest, ARefusedRequestIsReportedAndALostConnectionEndsTheProcess) {
+    if (!getenv("DISPLAY")) {
+        GTEST_SKIP() << "needs an X display";
+    }
+    // A request for a window that does not exist: reported, and the program goes on.
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    platform_watch_display(lost_and_ended, note_refused);
+    XMapWindow(d, Window(0x7FFFFFFF));
+    XSync(d, False);
+    EXPECT_EQ(refused_requests, 1);
+    EXPECT_NE(refused_text.find("BadWindow"), std::string::npos) << refused_text;
+    XCloseDisplay(d);
+
+    // The connection broken under the library: the lost handler runs, on the thread that met
+    // it; when it does not end the process, the process still ends, with status 1.
+    struct Case {
+        void (*lost)();
+        int status;
+    };
+    for (Case c : {Case{lost_and_ended, 42}, Case{lost_and_returned, 1}}) {
+        auto run = [c] {
+            Display *cut = XOpenDisplay(nullptr);
+            platform_watch_display(c.lost, note_refused);
+            shutdown(ConnectionNumber(cut), SHUT_RDWR);
+            XSync(cut, False);
+            _exit(3);
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.status), "");
+    }
+}
+
 TEST(Platform, SleepAndTime) {
     int64_t before = platform_counter_now();
     platform_sleep_ms(2);
     EXPECT_GE(platform_counter_now() - before, 2000000);
+    before = platform_counter_now();
+    EXPECT_EQ(platform_sleep_until(before + 2000000), 1);
+    EXPECT_GE(platform_counter_now() - before, 2000000);
+    EXPECT_EQ(platform_sleep_until(before), 1); // already past
     EXPECT_GT(platform_time_seconds(), 1700000000);
 }
 
