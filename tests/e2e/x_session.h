@@ -348,17 +348,25 @@ class XSession {
         return last_status_;
     }
 
+    // A signal to the running game, as a desktop, kill or a terminal sends it.
+    bool signal_game(int sig) { return game_pid_ > 0 && kill(game_pid_, sig) == 0; }
+
+    // The X server goes away under the game: ended by `sig` and waited for.
+    void stop_x(int sig) {
+        if (x_pid_ > 0) {
+            kill(x_pid_, sig);
+            waitpid(x_pid_, nullptr, 0);
+            x_pid_ = 0;
+        }
+    }
+
     void stop() {
         if (game_pid_ > 0) {
             kill(game_pid_, SIGKILL);
             waitpid(game_pid_, nullptr, 0);
             game_pid_ = 0;
         }
-        if (x_pid_ > 0) {
-            kill(x_pid_, SIGTERM);
-            waitpid(x_pid_, nullptr, 0);
-            x_pid_ = 0;
-        }
+        stop_x(SIGTERM);
     }
 
   private:
