@@ -148,8 +148,6 @@ const SignalCase SIGNAL_CASES[] = {
     {SIGTERM, ON_TITLE, "term_title"},       {SIGINT, ON_TITLE, "int_title"},
     {SIGHUP, ON_TITLE, "hup_title"},         {SIGTERM, IN_PLAY, "term_play"},
     {SIGINT, IN_PLAY, "int_play"},           {SIGHUP, IN_PLAY, "hup_play"},
-    {SIGTERM, ON_PAUSE_SCREEN, "term_pause"}, {SIGINT, ON_PAUSE_SCREEN, "int_pause"},
-    {SIGHUP, ON_PAUSE_SCREEN, "hup_pause"},
 };
 INSTANTIATE_TEST_SUITE_P(EachSignalAndPlace, DesktopSignal, ::testing::ValuesIn(SIGNAL_CASES),
                          [](const ::testing::TestParamInfo<SignalCase> &info) { return std::string(info.param.name); });

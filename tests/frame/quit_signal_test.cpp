@@ -1,12 +1,11 @@
 // Termination signals: each becomes the quit state of the window's close button, a second one
-// ends the process at once, and once one has come no wait of the stopwatch outlasts a tick.
+// ends the process at once, and one that reaches another thread still wakes the main thread.
 // Every case runs in a child process, as the handlers and the caught signal last for a process.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 #include "frame/game_state.h"
 #include "frame/startup.h"
@@ -14,23 +13,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-constexpr int64_t SECOND = 1000000000LL;
-constexpr int64_t TICK = 4166667; // 1/240 s, rounded up
-
-int64_t fake_now = 0;
-std::vector<int64_t> slept_until;
-
-int64_t fake_clock() {
-    return fake_now;
-}
-
-void fake_sleep(int64_t moment) {
-    slept_until.push_back(moment);
-    if (moment > fake_now) {
-        fake_now = moment;
-    }
-}
 
 // Exits with `code` unless `ok`: the child's way of saying which check failed.
 void require(bool ok, int code) {
@@ -67,46 +49,6 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, QuitSignalDeathTest, ::testing::Values(SIGT
                                                 : info.param == SIGINT ? "Int"
                                                                        : "Hup");
                          });
-
-TEST(QuitSignalWaitDeathTest, NoWaitOutlastsTheNextTickOnceASignalCame) {
-    auto run = [] {
-        fake_now = 7 * SECOND;
-        timer_set_clock(fake_clock);
-        timer_set_sleeper(fake_sleep);
-        timer_init();
-        timer_reset();
-        platform_catch_quit_signals();
-        // Before: the start-up pause sleeps its whole 1.25 s.
-        timer_wait_ticks(300);
-        require(slept_until.size() == 1 && slept_until[0] == 7 * SECOND + SECOND * 5 / 4, 2);
-        raise(SIGTERM);
-        // After: the start-up pause, a long sleep between frames and a wipe's tick each end at
-        // the next tick, and each leaves the quit state set.
-        struct Wait {
-            void (*wait)();
-            int64_t longest;
-        };
-        const Wait waits[] = {
-            {[] { timer_wait_ticks(300); }, TICK},
-            {[] { timer_sleep(240, 100); }, TICK},
-            {[] { timer_wait(240, 1); }, TICK},
-            {[] { timer_wait(1000, 2); }, 2000000},
-        };
-        int code = 10;
-        for (const Wait &w : waits) {
-            timer_reset();
-            game_state = GAME_PLAYING;
-            slept_until.clear();
-            const int64_t from = fake_now;
-            w.wait();
-            require(slept_until.size() == 1 && slept_until[0] - from == w.longest, code);
-            require(game_state == GAME_QUIT, code + 1);
-            code += 2;
-        }
-        _exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-}
 
 TEST(QuitSignalWaitDeathTest, ASignalToAnotherThreadEndsALongSleepOfTheMainThread) {
     // The library's threads may be the ones the signal reaches; the main thread, asleep in a

@@ -1,9 +1,13 @@
 // Waiting on the stopwatch: on a hand-moved clock the waits sleep exactly to the moment the loop's
-// test passes, and on the real counter they sleep rather than spin.
+// test passes, and no longer than a tick once a termination signal came; on the real counter they
+// sleep rather than spin.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
+#include "frame/game_state.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
 
@@ -126,6 +130,56 @@ TEST_F(TimerWaitTest, AReplacedClockWithoutASleeperIsLeftToTheLoop) {
     timer_wait(240, 2);
     timer_sleep(240, 1);
     EXPECT_EQ(timer_ticks(240), 0);
+}
+
+// The child's way of saying which check failed.
+void exit_unless(bool ok, int code) {
+    if (!ok) {
+        _exit(code);
+    }
+}
+
+constexpr int64_t ONE_TICK = 4166667; // 1/240 s, rounded up
+
+TEST(TimerWaitDeathTest, NoWaitOutlastsTheNextTickOnceATerminationSignalCame) {
+    // In a child process, as the handlers and the caught signal last for a process.
+    auto run = [] {
+        fake_now = 7 * SECOND;
+        timer_set_clock(fake_clock);
+        timer_set_sleeper(fake_sleep);
+        timer_init();
+        timer_reset();
+        platform_catch_quit_signals();
+        // Before: the start-up pause sleeps its whole 1.25 s.
+        timer_wait_ticks(300);
+        exit_unless(slept_until.size() == 1 && slept_until[0] == 7 * SECOND + SECOND * 5 / 4, 2);
+        raise(SIGTERM);
+        // After: the start-up pause, a long sleep between frames and a wipe's tick each end by
+        // the next tick, a shorter wait is not made longer, and each leaves the quit state set.
+        struct Wait {
+            void (*wait)();
+            int64_t longest;
+        };
+        const Wait waits[] = {
+            {[] { timer_wait_ticks(300); }, ONE_TICK},
+            {[] { timer_sleep(240, 100); }, ONE_TICK},
+            {[] { timer_wait(240, 1); }, ONE_TICK},
+            {[] { timer_wait(1000, 2); }, 2000000},
+        };
+        int code = 10;
+        for (const Wait &w : waits) {
+            timer_reset();
+            game_state = GAME_PLAYING;
+            slept_until.clear();
+            const int64_t from = fake_now;
+            w.wait();
+            exit_unless(slept_until.size() == 1 && slept_until[0] - from == w.longest, code);
+            exit_unless(game_state == GAME_QUIT, code + 1);
+            code += 2;
+        }
+        _exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 double cpu_seconds() {
