@@ -30,6 +30,8 @@ void platform_sleep_ms(int ms);
 // (1) when it has. Returns 0 when a signal cut the sleep short.
 int platform_sleep_until(int64_t counter_value);
 
+int64_t platform_time_seconds();
+
 // SIGTERM, SIGINT and SIGHUP: the handler only records the first one, so that the game can leave
 // through its own shutdown; a second one ends the process at once (status 128 + the signal).
 // A signal that reaches another thread is passed on to the calling one, so that it is that
@@ -43,7 +45,6 @@ int platform_quit_signal();
 // out, and must end the process (it is ended with status 1 if it returns); `error` is given the
 // text of a request the server refused, and the game goes on.
 void platform_watch_display(void (*lost)(), void (*error)(const char *text));
-int64_t platform_time_seconds();
 
 // Relative data paths: tries the path as given and, when it does not exist, resolves it one
 // component at a time without regard to letter case. Writes the path to open into out and
