@@ -147,9 +147,10 @@ int platform_open_url(const char *url) {
     sigset_t all, none;
     sigfillset(&all);
     sigemptyset(&none);
-    int ok = posix_spawnattr_setsigdefault(&attr, &all) == 0 && posix_spawnattr_setsigmask(&attr, &none) == 0 &&
-             posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID) ==
-                 0 &&
+    int ok = posix_spawnattr_setsigdefault(&attr, &all) == 0 &&
+             posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+             posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                 POSIX_SPAWN_SETSID) == 0 &&
              posix_spawn_file_actions_addclosefrom_np(&files, 3) == 0;
     pid_t pid;
     ok = ok && posix_spawnp(&pid, prog, &files, &attr, argv, environ) == 0;

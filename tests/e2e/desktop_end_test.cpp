@@ -56,7 +56,9 @@ class DesktopEnd : public ::testing::Test {
         }
         // Play, pack 0, and the board with its band of bricks, settled after its reveal.
         x.click_at(AT.k(24) + AT.k(4), AT.l(24) + AT.l(3));
-        auto listed = [&](const Shot &s) { return s.count(AT.k(57), AT.l(29), AT.k(8), AT.l(2), white) > 20; };
+        auto listed = [&](const Shot &s) {
+            return s.count(AT.k(57), AT.l(29), AT.k(8), AT.l(2), white) > 20;
+        };
         Shot shot;
         ASSERT_TRUE(wait_until_still(x, tag + "_packs", &shot, 640, 480, listed)) << "no pack list";
         x.click_at(AT.k(30), AT.l(29) + AT.l(1));
@@ -76,7 +78,9 @@ class DesktopEnd : public ::testing::Test {
     // information-and-options page, where the signal then comes.
     void change_difficulty_on_its_page(const std::string &tag) {
         const int h = 480;
-        auto page2 = [&](const Shot &s) { return s.count(AT.k(2), AT.l(22), AT.k(20), AT.l(5), page2_heading) > 50; };
+        auto page2 = [&](const Shot &s) {
+            return s.count(AT.k(2), AT.l(22), AT.k(20), AT.l(5), page2_heading) > 50;
+        };
         const int row = option_row_y(h, 0);
         const int margin = option_row_geometry(h).margin;
         auto option_page = [&](const Shot &s) {
@@ -86,7 +90,8 @@ class DesktopEnd : public ::testing::Test {
         x.click_at(AT.k(24) + AT.k(4), AT.l(30) + AT.l(3) + AT.l(2));
         ASSERT_TRUE(wait_until_still(x, tag + "_page2", &shot, 640, h, page2)) << "no options page";
         x.click_at(AT.k(60), AT.l(29) + AT.l(3) + 8);
-        ASSERT_TRUE(wait_until_still(x, tag + "_game_options", &shot, 640, h, option_page)) << "no GAME OPTIONS";
+        ASSERT_TRUE(wait_until_still(x, tag + "_game_options", &shot, 640, h, option_page))
+            << "no GAME OPTIONS";
         const Shot before = shot;
         x.click_at(margin + 32, row + 8);
         auto changed = [&](const Shot &s) {
@@ -99,7 +104,8 @@ class DesktopEnd : public ::testing::Test {
             }
             return false;
         };
-        ASSERT_TRUE(wait_until_still(x, tag + "_difficulty", &shot, 640, h, changed)) << "DIFFICULTY did not change";
+        ASSERT_TRUE(wait_until_still(x, tag + "_difficulty", &shot, 640, h, changed))
+            << "DIFFICULTY did not change";
         x.key("Escape");
         ASSERT_TRUE(wait_until_still(x, tag + "_page2_again", &shot, 640, h, page2)) << "no way back";
     }
@@ -145,12 +151,13 @@ TEST_P(DesktopSignal, EndsThroughTheShutdownWithTheSettingsKept) {
 }
 
 const SignalCase SIGNAL_CASES[] = {
-    {SIGTERM, ON_TITLE, "term_title"},       {SIGINT, ON_TITLE, "int_title"},
-    {SIGHUP, ON_TITLE, "hup_title"},         {SIGTERM, IN_PLAY, "term_play"},
-    {SIGINT, IN_PLAY, "int_play"},           {SIGHUP, IN_PLAY, "hup_play"},
+    {SIGTERM, ON_TITLE, "term_title"}, {SIGINT, ON_TITLE, "int_title"}, {SIGHUP, ON_TITLE, "hup_title"},
+    {SIGTERM, IN_PLAY, "term_play"},   {SIGINT, IN_PLAY, "int_play"},   {SIGHUP, IN_PLAY, "hup_play"},
 };
 INSTANTIATE_TEST_SUITE_P(EachSignalAndPlace, DesktopSignal, ::testing::ValuesIn(SIGNAL_CASES),
-                         [](const ::testing::TestParamInfo<SignalCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SignalCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ServerCase {
     int sig; // what ends the X server: asked to stop, or killed outright
@@ -188,6 +195,8 @@ TEST_P(DisplayLost, LogsItWritesTheSettingsAndEndsWithStatusOne) {
 const ServerCase SERVER_CASES[] = {{SIGTERM, ON_TITLE, "server_stopped_title"},
                                    {SIGKILL, IN_PLAY, "server_killed_play"}};
 INSTANTIATE_TEST_SUITE_P(ServerEnds, DisplayLost, ::testing::ValuesIn(SERVER_CASES),
-                         [](const ::testing::TestParamInfo<ServerCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ServerCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

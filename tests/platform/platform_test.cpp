@@ -173,9 +173,10 @@ TEST(Platform, TheBrowserGetsNothingOfTheGamesSignalsFilesOrSession) {
     std::string out = test_make_temp_dir("opener_out");
     // The masks are read by a command the opener runs (the shell blocks signals while it starts
     // one), its files and session from the opener itself.
-    std::string dir = fake_opener("cat /proc/self/status > " + out + "/status.part\n" + "ls /proc/$$/fd > " + out +
-                                  "/fds.part\n" + "cat /proc/$$/stat > " + out + "/stat.part\n" + "cd " + out +
-                                  " && mv fds.part fds && mv stat.part stat && mv status.part status\n");
+    std::string dir =
+        fake_opener("cat /proc/self/status > " + out + "/status.part\n" + "ls /proc/$$/fd > " + out +
+                    "/fds.part\n" + "cat /proc/$$/stat > " + out + "/stat.part\n" + "cd " + out +
+                    " && mv fds.part fds && mv stat.part stat && mv status.part status\n");
     int held = open((out + "/held").c_str(), O_CREAT | O_WRONLY, 0644); // no close-on-exec
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
@@ -191,7 +192,9 @@ TEST(Platform, TheBrowserGetsNothingOfTheGamesSignalsFilesOrSession) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     std::string status = wait_for_file(out + "/status");
     // Signals 1 to 31; the C library keeps two of its own above them.
-    auto standard = [&](const char *field) { return std::stoull(status_field(status, field), nullptr, 16) & 0x7FFFFFFF; };
+    auto standard = [&](const char *field) {
+        return std::stoull(status_field(status, field), nullptr, 16) & 0x7FFFFFFF;
+    };
     EXPECT_EQ(standard("SigBlk"), 0u) << status;
     EXPECT_EQ(standard("SigIgn"), 0u) << status;
     // Only standard input, output and error of the game's files: the shell's own copy of its
@@ -226,8 +229,7 @@ void lost_and_ended() {
     _exit(42);
 }
 
-void lost_and_returned() {
-}
+void lost_and_returned() {}
 
 TEST(PlatformDisplayDeathTest, ARefusedRequestIsReportedAndALostConnectionEndsTheProcess) {
     if (!getenv("DISPLAY")) {
