@@ -19,7 +19,6 @@
 #include "frame/scrambler.h"
 #include "game/board_loop.h"
 #include "frontend/status_bar.h"
-#include "game/pending.h"
 #include "platform/platform.h"
 #include "play/play.h"
 

@@ -22,6 +22,8 @@ void (*display_saf_flag_hook)() = nullptr;
 void (*display_saf_buffer_hook)(BITMAP *like) = nullptr;
 BITMAP *display_status_picture = nullptr;
 int32_t display_status_height = 0;
+BITMAP *display_status_top_picture = nullptr;
+volatile int32_t display_switched_away = 0;
 void (*display_music_pause_hook)() = nullptr;
 void (*display_music_resume_hook)() = nullptr;
 void (*display_music_feed_hook)() = nullptr;
@@ -277,6 +279,11 @@ void on_switch_in() {
         display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, row);
         display_blit(display_status_picture, screen, 0, 0, 0, row, display_status_picture->w,
                      display_status_picture->h);
+        // screen_image still holds the board's name from the start of the board.
+        if (status_live == 1 && display_status_top_picture) {
+            display_blit(display_status_top_picture, screen, 0, 0, 0, 0, display_status_top_picture->w,
+                         display_status_top_picture->h);
+        }
     } else {
         display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, playing_h);
     }
@@ -291,6 +298,7 @@ void on_switch_in() {
 }
 
 void on_switch_out() {
+    display_switched_away = 1;
     set_display_switch_mode(display_windowed ? SWITCH_BACKGROUND : SWITCH_BACKAMNESIA);
     if (display_music_pause_hook) {
         display_music_pause_hook();

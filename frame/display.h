@@ -45,6 +45,12 @@ extern void (*display_saf_buffer_hook)(BITMAP *like);
 // redraw copies the whole of screen_image.
 extern BITMAP *display_status_picture;
 extern int32_t display_status_height;
+// The top status bar as composed, set by the status bar as well: once play has begun
+// (status_live 1) it is the bar on the screen, and the switch-in redraw puts it back too.
+extern BITMAP *display_status_top_picture;
+
+// Set when the player switches away from the game; the board loop takes it (and pauses).
+extern volatile int32_t display_switched_away;
 
 // The music player lives above this folder; the sound system sets these when it starts, so that
 // switching away pauses the music and the waiting loops of this folder can keep it fed.

@@ -51,6 +51,39 @@ int input_any_key() {
     return 0;
 }
 
+int input_key_waiting() {
+    if (scripted) {
+        return scripted->typed_count > 0;
+    }
+    return keyboard_driver && keypressed();
+}
+
+int input_read_key() {
+    if (scripted) {
+        const int waiting = scripted->typed_count < 32 ? scripted->typed_count : 32;
+        if (waiting <= 0) {
+            return 0;
+        }
+        const int k = scripted->typed[0];
+        scripted->typed_count = waiting - 1;
+        for (int i = 0; i < scripted->typed_count; i++) {
+            scripted->typed[i] = scripted->typed[i + 1];
+        }
+        return k;
+    }
+    return keyboard_driver && keypressed() ? readkey() : 0;
+}
+
+void input_clear_key_buffer() {
+    if (scripted) {
+        scripted->typed_count = 0;
+        return;
+    }
+    if (keyboard_driver) {
+        clear_keybuf();
+    }
+}
+
 void input_mouse_mickeys(int *mx, int *my) {
     if (scripted) {
         *mx = scripted->mickey_x;

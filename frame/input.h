@@ -22,6 +22,10 @@ struct ScriptedInput {
     // mouse button bits as mouse_b, and one flag per key.
     int32_t mouse_pressed;
     uint8_t keys_pressed[INPUT_KEY_COUNT];
+    // The keyboard buffer: typed keys as the library's readkey gives them (scancode << 8 |
+    // character), taken from the front.
+    int32_t typed[32];
+    int32_t typed_count;
 };
 
 // Reads from the script while one is set, from the library otherwise (nullptr).
@@ -32,6 +36,11 @@ ScriptedInput *input_script();
 int input_key(int scancode);
 // 1 while any of the 256 key states is down.
 int input_any_key();
+// The keyboard buffer of typed keys: 1 while one is waiting; the next one (scancode << 8 |
+// character, 0 when none); emptying it.
+int input_key_waiting();
+int input_read_key();
+void input_clear_key_buffer();
 // Mouse movement since the last read; the movement is then forgotten.
 void input_mouse_mickeys(int *mx, int *my);
 void input_position_mouse(int x, int y);

@@ -160,6 +160,7 @@ int status_create() {
     }
     display_status_picture = status_shown;
     display_status_height = status_shown ? status_shown->h : 0;
+    display_status_top_picture = status_work;
     status_install_hooks();
     status_reset();
     return ok ? 1 : 0;

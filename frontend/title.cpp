@@ -16,13 +16,15 @@
 #include "frontend/fonts.h"
 #include "frontend/info_pages.h"
 #include "frontend/option_pages.h"
+#include "frontend/highscores.h"
+#include "frontend/save_points.h"
 #include "frontend/widgets.h"
 #include "saf/saf.h"
 
 BITMAP *title_sun = nullptr;
 BITMAP *title_text = nullptr;
 int32_t title_page = TITLE_MAIN;
-TitleLaterPages title_later_pages = {};
+TitleLaterPages title_later_pages = {show_highscores, read_save_points, show_save_page, draw_save_row};
 
 static const int SUN_MAX_STEPS = 8;
 static const int LETTERING_MAX_STEPS = 10;
@@ -113,9 +115,9 @@ static void restore(int x, int y, int w, int h) {
     blit(background_bitmap, screen_image, x, y, x, y, w, h);
 }
 
-static void draw_background() {
+void title_render_background(const char *path) {
     int full = screen_w != 640;
-    load_safi("background/title2.safi", 3, full);
+    load_safi(path, 3, full);
     saf_rect.x1 = 0;
     saf_rect.y1 = 0;
     saf_rect.x2 = screen_w - 1;
@@ -125,6 +127,10 @@ static void draw_background() {
         resize_bitmap(drawn, screen_image, screen_w, playing_h);
         rm_destroy(drawn);
     }
+}
+
+static void draw_background() {
+    title_render_background("background/title2.safi");
     copy_columns(screen_image, background_bitmap);
 }
 
@@ -204,6 +210,7 @@ void build_title() {
     log_verbose("Drawing title screen");
     title_page = TITLE_MAIN;
     hide_cursor();
+    menu_unclip_screen();
     draw_background();
     log_verbose("Loading and playing title music.");
     if (!start_music("0")) {
@@ -288,7 +295,7 @@ void title_run_start(TitleRun *run) {
     run->save_points = 0;
 }
 
-static void draw_save_row(int row, int highlighted, int to_screen) {
+static void hover_save_row(int row, int highlighted, int to_screen) {
     if (title_later_pages.draw_save_row) {
         title_later_pages.draw_save_row(row, highlighted, to_screen);
     }
@@ -392,7 +399,7 @@ int title_frame(TitleRun *run) {
         hover_update(&run->previous_row, row >= 0 && row < pack_rows() ? row : -1, draw_pack_row);
     } else if (page == TITLE_SAVE_POINTS) {
         int last = run->save_points < 9 ? run->save_points : 9;
-        hover_update(&run->previous_row, row >= 0 && row <= last ? row : -1, draw_save_row);
+        hover_update(&run->previous_row, row >= 0 && row <= last ? row : -1, hover_save_row);
     } else if (page == TITLE_MAIN || page == TITLE_INFO_OPTIONS) {
         hover_update(&run->previous_button, button, draw_title_button);
     }

@@ -129,5 +129,8 @@ void title_show_page(TitleRun *run, int page);
 int title_frame(TitleRun *run);
 // Leaving: fades the music, then quits or makes the chosen pack current.
 void title_leave(TitleRun *run);
+// Renders a title background picture (background/title2.safi, background/title.safi) at the
+// screen's size into screen_image.
+void title_render_background(const char *path);
 // Builds the title picture: background, music, reveal, sun, lettering, bottom line.
 void build_title();

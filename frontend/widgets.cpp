@@ -59,6 +59,12 @@ BITMAP *menu_screen() {
     return menu_screen_override ? menu_screen_override : screen;
 }
 
+void menu_unclip_screen() {
+    if (BITMAP *dest = menu_screen()) {
+        set_clip_rect(dest, 0, 0, dest->w - 1, dest->h - 1);
+    }
+}
+
 void menu_copy_to_screen(int x, int y, int w, int h) {
     BITMAP *dest = menu_screen();
     if (!dest || !screen_image || w <= 0 || h <= 0) {

@@ -27,6 +27,9 @@ extern MenuCursor menu_cursor;
 // Where the pages' copies to the screen go: the library's screen unless a test sets a picture.
 extern BITMAP *menu_screen_override;
 BITMAP *menu_screen();
+// Lifts the clipping that play may have left on the screen (it keeps the status bar out), so
+// that a page after a game reaches every row.
+void menu_unclip_screen();
 // Copies the rectangle of screen_image to the screen.
 void menu_copy_to_screen(int x, int y, int w, int h);
 

@@ -23,8 +23,10 @@
 #include "frame/scrambler.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
+#include "frontend/highscores.h"
+#include "frontend/save_points.h"
 #include "frontend/status_bar.h"
-#include "game/pending.h"
+#include "game/in_game_screens.h"
 #include "platform/platform.h"
 #include "play/play.h"
 
@@ -66,6 +68,8 @@ static void stop_loops() {
 
 void start_board() {
     game_state = GAME_PLAYING;
+    // Only a switch away from now on pauses this board.
+    display_switched_away = 0;
     reset_bat();
     reset_brick_effects();
     reset_balls();
@@ -139,9 +143,11 @@ void lose_life() {
     }
     if (spare_bats < 0) {
         game_over_screen();
-        highscore_entry();
+        enter_highscore();
         leave_board_loop = 1;
-        game_state = GAME_TITLE;
+        if (game_state != GAME_QUIT) {
+            game_state = GAME_TITLE;
+        }
     }
 }
 
@@ -357,9 +363,11 @@ static void developer_keys() {
         save_bitmap("temp.bmp", screen_image, nullptr);
     }
     if (input_key(KEY_H)) {
-        highscore_entry();
+        enter_highscore();
         leave_board_loop = 1;
-        game_state = GAME_TITLE;
+        if (game_state != GAME_QUIT) {
+            game_state = GAME_TITLE;
+        }
         developer_game_ended = 1;
     }
     if (input_key(KEY_PLUS_PAD)) {
@@ -465,12 +473,19 @@ int board_loop_pass() {
     if (!release_build) {
         developer_keys();
     }
-    // A tap shorter than a pass still opens the pause screen.
+    // A tap shorter than a pass still opens the pause screen; once the pause has ended the
+    // game, the key still held opens nothing more.
     if (input_take_key(KEY_P)) {
         pause_screen();
     }
-    if (input_take_key(KEY_ESC)) {
+    if (game_state == GAME_PLAYING && input_take_key(KEY_ESC)) {
         pause_screen();
+    }
+    // Switching away pauses play: the player comes back to the pause screen.
+    if (display_switched_away && game_state == GAME_PLAYING && leave_board_loop == 0) {
+        display_switched_away = 0;
+        pause_screen();
+        display_switched_away = 0;
     }
     if (show_stats) {
         const int f1 = input_key(KEY_F1);

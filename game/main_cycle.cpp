@@ -6,10 +6,11 @@
 #include "frame/options.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
+#include "frontend/highscores.h"
+#include "frontend/pack_completed.h"
 #include "frontend/title.h"
 #include "game/board_loop.h"
 #include "frontend/status_bar.h"
-#include "game/pending.h"
 #include "play/play.h"
 
 static void shut_down_game() {
@@ -57,8 +58,8 @@ void main_cycle() {
         }
         start_new_game();
         if (play_boards()) {
-            pack_completed_screen();
-            highscore_entry();
+            show_pack_completed();
+            enter_highscore();
         }
     }
 }

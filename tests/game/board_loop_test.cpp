@@ -10,16 +10,31 @@
 
 namespace {
 
+// A stopwatch that moves on by 1/480 s at every read, so the loop and the waits of the
+// game-over screen run without waiting.
+int64_t fake_now = 0;
+int64_t fake_clock() {
+    fake_now += timer_freq / 480;
+    return fake_now;
+}
+
 class LoopTest : public PlayTest {
   protected:
     void SetUp() override {
         PlayTest::SetUp();
+        timer_init();
+        timer_set_clock(fake_clock);
         board_number = 1;
         pack_num_boards = 10;
         // Two bricks far from the bat keep the board from being finished.
         put(0, 0, BRICK_INDEST);
         put(18, 0, BRICK_NORMAL);
         put(17, 0, BRICK_NORMAL);
+    }
+
+    void TearDown() override {
+        timer_set_clock(nullptr);
+        PlayTest::TearDown();
     }
 
     // A ball below the bat, about to leave the playfield.
@@ -203,13 +218,6 @@ TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
     board_loop_end();
     EXPECT_EQ(board_complete, 0);
     EXPECT_EQ(leave_board_loop, 0);
-}
-
-// A stopwatch that moves on by 1/480 s at every read, so the loop runs without waiting.
-int64_t fake_now = 0;
-int64_t fake_clock() {
-    fake_now += timer_freq / 480;
-    return fake_now;
 }
 
 TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {

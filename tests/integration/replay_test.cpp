@@ -25,7 +25,7 @@
 #include "game/board_loop.h"
 #include "frontend/fonts.h"
 #include "frontend/status_bar.h"
-#include "game/pending.h"
+#include "frontend/save_points.h"
 #include "platform/platform.h"
 #include "play/play.h"
 #include "tests/support/test_support.h"
@@ -206,6 +206,9 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     } else {
         start_board();
     }
+    // The replays keep no save points: nothing is written to the game folder, no panel waits.
+    saved_points = 1000;
+    skip_save_screen = 1;
     board_loop_setup();
     game_srand(seed);
     pilot_state = seed;

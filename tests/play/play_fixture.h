@@ -16,7 +16,6 @@
 #include "frame/scrambler.h"
 #include "game/board_loop.h"
 #include "frontend/status_bar.h"
-#include "game/pending.h"
 #include "play/play.h"
 #include "tests/support/test_support.h"
 

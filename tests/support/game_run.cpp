@@ -17,6 +17,25 @@
 
 extern char **environ;
 
+// Links every entry of pack folder `src` into the new folder `dst`, except the score and save
+// files a player of build/game/ may have left there: a copy starts without them.
+static void link_entries(const std::string &src, const std::string &dst) {
+    mkdir(dst.c_str(), 0755);
+    if (DIR *d = opendir(src.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            bool kept = name.size() > 4 && name.compare(name.size() - 4, 4, ".lst") == 0;
+            if (name == "." || name == ".." || name.find(".tmp") != std::string::npos || kept) {
+                continue;
+            }
+            if (symlink((src + "/" + name).c_str(), (dst + "/" + name).c_str()) != 0) {
+                // A missing link only matters to tests that need that data.
+            }
+        }
+        closedir(d);
+    }
+}
+
 std::string make_game_copy(const char *tag, const char *from) {
     std::string dir = test_make_temp_dir(tag);
     std::string src = from;
@@ -32,6 +51,21 @@ std::string make_game_copy(const char *tag, const char *from) {
             std::string name = e->d_name;
             if (name == "." || name == ".." || name == "pellavine" || name == "config.ini" ||
                 name == "log.txt" || name.find(".tmp") != std::string::npos) {
+                continue;
+            }
+            // The packs' folders are the copy's own, so that the score and save files the game
+            // writes there stay in the copy; their data files are links.
+            if (name == "boardpacks") {
+                mkdir((dir + "/" + name).c_str(), 0755);
+                if (DIR *packs = opendir((src + "/" + name).c_str())) {
+                    while (dirent *p = readdir(packs)) {
+                        std::string pack = p->d_name;
+                        if (pack != "." && pack != "..") {
+                            link_entries(src + "/" + name + "/" + pack, dir + "/" + name + "/" + pack);
+                        }
+                    }
+                    closedir(packs);
+                }
                 continue;
             }
             if (symlink((src + "/" + name).c_str(), (dir + "/" + name).c_str()) != 0) {

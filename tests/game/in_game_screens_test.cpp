@@ -1,0 +1,284 @@
+// The in-game screens over a board: pause and resume without a tick lost or gained, Escape to
+// the game-over panel, the last bat to the name entry, and the save-point step at board starts.
+#include <allegro.h>
+
+#include "audio/sound.h"
+#include "frame/dirty.h"
+#include "frame/fixed.h"
+#include "frame/timer.h"
+#include "frontend/highscores.h"
+#include "frontend/save_points.h"
+#include "frontend/widgets.h"
+#include "saf/saf.h"
+#include "game/in_game_screens.h"
+#include "tests/frontend/menu_fixture.h"
+#include "tests/frontend/pack_files_fixture.h"
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+using namespace pack_files_fixture;
+
+int64_t fake_now = 0;
+int64_t fake_clock() {
+    fake_now += timer_freq / 480;
+    return fake_now;
+}
+
+class ScreensTest : public PlayTest {
+  protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        timer_init();
+        fake_now = 0;
+        timer_set_clock(fake_clock);
+        screen_image = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+        background_bitmap = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+        clean_copy = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+        shown = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+        create_saf_buffer(screen_image);
+        // A board of stripes and speckles, so that a panel that leaves anything behind shows.
+        for (int y = 0; y < IMAGE_H; y++) {
+            for (int x = 0; x < IMAGE_W; x++) {
+                putpixel(screen_image, x, y, ((x * 7) ^ (y * 13)) & 0xFFFFFF);
+            }
+        }
+        blit(screen_image, background_bitmap, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+        blit(screen_image, clean_copy, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+        blit(screen_image, shown, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+        board_before = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
+        blit(screen_image, board_before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+        menu_screen_override = shown;
+        frame_target = shown;
+        menu_fixture::install_test_fonts(640);
+        pointer = menu_fixture::make_picture(12, 16, 0xFF00FF);
+        menu_cursor_set_image(pointer);
+        pack_number = 0;
+        board_number = 1;
+        pack_num_boards = 20;
+        saved_points = 0;
+        skip_save_screen = 0;
+        wait_steps = 0;
+        panel_seen = 0;
+        hook = this;
+    }
+
+    void TearDown() override {
+        screen_wait_hook = nullptr;
+        menu_poll_hook = nullptr;
+        menu_screen_override = nullptr;
+        frame_target = nullptr;
+        timer_set_clock(nullptr);
+        for (BITMAP *b : {screen_image, background_bitmap, clean_copy, shown, board_before, pointer}) {
+            destroy_bitmap(b);
+        }
+        screen_image = background_bitmap = clean_copy = nullptr;
+        menu_cursor.image = nullptr;
+        hook = nullptr;
+        PlayTest::TearDown();
+    }
+
+  public:
+    // Pixels of the panel of w x h cells on the screen that differ from the board before it.
+    int panel_pixels_shown(int cells_w, int cells_h) {
+        PanelRect r = panel_rect(cells_w, cells_h);
+        return menu_fixture::differing(shown, board_before, r.x, r.y, r.w, r.h);
+    }
+    // The board's rows of the screen and of screen_image, against the board before the panel.
+    int board_changes() {
+        const int top = playfield_top + 1, h = playing_h - 2 * playfield_top - 2;
+        return menu_fixture::differing(shown, board_before, 0, top, screen_w, h) +
+               menu_fixture::differing(screen_image, board_before, 0, 0, IMAGE_W, IMAGE_H);
+    }
+
+    BITMAP *shown = nullptr;
+    BITMAP *board_before = nullptr;
+    BITMAP *pointer = nullptr;
+    int wait_steps = 0;
+    int panel_seen = 0;
+    static ScreensTest *hook;
+};
+ScreensTest *ScreensTest::hook = nullptr;
+
+// The player holds P, lets go, then presses `resume_key` a while later.
+int resume_key = KEY_A;
+void pause_player() {
+    ScreensTest *t = ScreensTest::hook;
+    t->wait_steps++;
+    if (script().keys[KEY_P]) {
+        script().keys[KEY_P] = 0; // step 1: waiting for P to be let go
+        return;
+    }
+    if (script().keys[resume_key]) {
+        script().keys[resume_key] = 0; // step 4: waiting for the key to be let go
+        return;
+    }
+    // Waiting for a key, the panel up: ten seconds go by, then the key.
+    t->panel_seen = t->panel_pixels_shown(12, 4);
+    fake_now += 10 * timer_freq;
+    script().keys[resume_key] = 1;
+}
+
+TEST_F(ScreensTest, PauseThenAKeyResumesWithNoTickLostOrGained) {
+    board_loop_setup();
+    const int b = ball_at(300, 300, 0x20000, -0x20000);
+    // One pass with play running, so that the ball moves and is drawn.
+    while (balls[b].y == int_to_fix(300)) {
+        board_loop_pass();
+    }
+    blit(screen_image, board_before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+    blit(screen_image, shown, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
+    const int32_t x = balls[b].x, y = balls[b].y;
+    resume_key = KEY_A;
+    screen_wait_hook = pause_player;
+    script().keys[KEY_P] = 1;
+    board_loop_pass();
+    EXPECT_GT(panel_seen, 1000) << "the pause panel was not on the screen";
+    // Ten seconds in the pause: the ball stands where it was, and the pass after the pause
+    // runs no burst of ticks.
+    EXPECT_EQ(balls[b].x, x);
+    EXPECT_EQ(balls[b].y, y);
+    EXPECT_EQ(board_changes(), 0) << "the panel left pixels behind";
+    EXPECT_EQ(game_state, GAME_PLAYING);
+    EXPECT_EQ(leave_board_loop, 0);
+    int ticks = 0;
+    while (balls[b].y == y && ticks < 10) {
+        board_loop_pass();
+        ticks++;
+    }
+    EXPECT_EQ(balls[b].y, y - int_to_fix(2)) << "one tick moves the ball by one step";
+}
+
+TEST_F(ScreensTest, EscapeInThePauseEndsTheGameWithoutANameEntry) {
+    GameFolder folder;
+    score = 5000;
+    ball_at(300, 300, 0x20000, -0x20000);
+    resume_key = KEY_ESC;
+    screen_wait_hook = pause_player;
+    script().keys[KEY_P] = 1;
+    board_loop_setup();
+    board_loop_pass();
+    EXPECT_EQ(leave_board_loop, 1);
+    EXPECT_EQ(game_state, GAME_TITLE);
+    EXPECT_EQ(sounds_of(sound_bat_fall), 1);
+    // The game-over panel stays up for the title to draw over; no score was kept.
+    EXPECT_GT(panel_pixels_shown(9, 4), 1000);
+    EXPECT_FALSE(test_file_exists(folder.path("boardpacks/pack0/scores1.lst")));
+    script().keys[KEY_ESC] = 0;
+    EXPECT_FALSE(board_loop_pass());
+}
+
+// Types "ab!" once the entry is up, then Enter, then lets go.
+void type_a_name() {
+    ScreensTest *t = ScreensTest::hook;
+    t->wait_steps++;
+    if (t->wait_steps == 1) {
+        const char *typed = "ab!";
+        for (int i = 0; typed[i]; i++) {
+            script().typed[i] = typed[i];
+            script().typed_count = i + 1;
+        }
+    }
+    script().keys[KEY_ENTER] = t->wait_steps == 2;
+}
+
+TEST_F(ScreensTest, TheLastBatGivesTheGameOverPanelThenTheNameEntry) {
+    GameFolder folder;
+    score = 5000;
+    spare_bats = 0;
+    menu_poll_hook = type_a_name;
+    lose_life();
+    EXPECT_EQ(sounds_of(sound_bat_fall), 1);
+    EXPECT_GE(wait_steps, 3); // the entry waited for the name and Enter
+    EXPECT_EQ(leave_board_loop, 1);
+    EXPECT_EQ(game_state, GAME_TITLE);
+    read_highscores(0);
+    EXPECT_STREQ(highscores[0].name, "AB");
+    EXPECT_EQ(highscores[0].score, 5000u);
+}
+
+void count_save_panel() {
+    ScreensTest *t = ScreensTest::hook;
+    if (t->wait_steps++ == 0) {
+        t->panel_seen = t->panel_pixels_shown(15, 9);
+    }
+    fake_now += timer_freq / 10; // no key: the panel goes by itself
+}
+
+int saved_count(const GameFolder &folder) {
+    std::string file = test_read_file(folder.path("boardpacks/pack0/save1.lst"));
+    if (file.empty()) {
+        return -1;
+    }
+    int count = -1;
+    save_points_decode(reinterpret_cast<const uint8_t *>(file.data()), file.size(), 0, DIFFICULTY_NORMAL, &count);
+    return count;
+}
+
+TEST_F(ScreensTest, SavePointsOfATwentyBoardPack) {
+    GameFolder folder;
+    screen_wait_hook = count_save_panel;
+    pack_num_boards = 20;
+    saved_points = 0; // as read when the game began at board 1
+    skip_save_screen = 1;
+    for (int board = 1; board <= 20; board++) {
+        SCOPED_TRACE(board);
+        board_number = board;
+        wait_steps = 0;
+        panel_seen = 0;
+        board_loop_setup();
+        EXPECT_EQ(skip_save_screen, 0);
+        const bool save_point = board % 5 == 0 && board != 20;
+        EXPECT_EQ(saved_count(folder), board < 5 ? -1 : board < 20 ? board / 5 : 3);
+        // The first board of the game shows nothing; later save points show the panel, which
+        // closes by itself after 500 ticks and leaves the board as it was.
+        const bool panel = save_point && board != 1;
+        EXPECT_EQ(panel_seen > 1000, panel);
+        if (panel) {
+            EXPECT_GE(wait_steps, 20);
+            EXPECT_LE(wait_steps, 24);
+        }
+        EXPECT_EQ(board_changes(), 0);
+    }
+}
+
+TEST_F(ScreensTest, SavePointStepAtTheStartOfABoard) {
+    struct Case {
+        const char *what;
+        int boards, board, saved, skip;
+        int count; // in the file afterwards, -1 none
+        bool panel;
+    } cases[] = {
+        {"board 5 the first time", 20, 5, 0, 0, 1, true},
+        {"a pack of exactly 10 boards at board 10", 10, 10, 1, 0, -1, false},
+        {"started at board 15 from save point 3", 20, 15, 3, 1, -1, false},
+        {"board 20 of 25 in that game", 25, 20, 3, 0, 4, true},
+        {"started at board 10 from save point 3", 25, 10, 3, 1, -1, false},
+        {"board 15 reached again with 3 saved", 25, 15, 3, 0, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        screen_wait_hook = count_save_panel;
+        pack_num_boards = c.boards;
+        board_number = c.board;
+        saved_points = c.saved;
+        skip_save_screen = c.skip;
+        wait_steps = 0;
+        panel_seen = 0;
+        board_loop_setup();
+        EXPECT_EQ(saved_count(folder), c.count);
+        EXPECT_EQ(panel_seen > 1000, c.panel);
+        EXPECT_EQ(board_changes(), 0);
+        // A key closes the panel at once.
+        if (c.panel) {
+            script().keys[KEY_SPACE] = 1;
+            wait_steps = 0;
+            board_loop_setup();
+            script().keys[KEY_SPACE] = 0;
+            EXPECT_EQ(wait_steps, 0);
+        }
+    }
+}
+
+} // namespace
