@@ -54,7 +54,9 @@ struct Layout {
 inline bool wait_for_title(e2e::XSession &x, const Layout &at, const std::string &name, Shot *shot,
                            double timeout_s = 40) {
     int previous = -1;
-    while (x.seconds() < timeout_s && x.game_running()) {
+    // The limit runs from now: the title also comes back after a game.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
         e2e::pause_ms(400);
         if (!x.screenshot(name, shot)) {
             continue;

@@ -1,0 +1,268 @@
+// End to end: whole games as a player plays them, in a real window driven with xdotool: losing
+// and entering a name that is still there after a restart, pausing, switching away, and (in a
+// developer build) save points and the end of a pack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/options.h"
+#include "frame/scrambler.h"
+#include "frame/startup.h"
+#include "frontend/highscores.h"
+#include "game/in_game_screens.h"
+#include "tests/e2e/game_screens.h"
+
+namespace {
+
+using namespace e2e;
+
+const Layout AT{640};
+
+// A 640 x 480 window on NORMAL: three bats lost end the game.
+std::string normal_config() {
+    return windowed_config(1) + "\n[OSCREEN_3]\nOPTION_0 = 1\n";
+}
+
+// A pack's score table of small scores, so that any game that hits a brick earns a place.
+void write_low_table(const std::string &game, int pack, int difficulty) {
+    for (int i = 0; i < NUM_HIGHSCORES; i++) {
+        highscores[i].score = uint32_t(10 - i);
+        snprintf(highscores[i].name, HIGHSCORE_NAME_SIZE, "LOW%d", i);
+    }
+    game_srand(4242);
+    std::vector<uint8_t> file;
+    highscores_encode(pack, difficulty, &file);
+    test_write_file(game + "/boardpacks/pack" + std::to_string(pack) + "/scores" + std::to_string(difficulty) + ".lst",
+                    std::string(file.begin(), file.end()));
+}
+
+// The table in a game folder's score file ("" names and 0 scores when there is none).
+std::vector<HighscoreEntry> table_of(const std::string &game, int pack, int difficulty) {
+    std::string bytes = test_read_file(game + "/boardpacks/pack" + std::to_string(pack) + "/scores" +
+                                       std::to_string(difficulty) + ".lst");
+    highscore_defaults();
+    if (!bytes.empty()) {
+        highscores_decode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), pack, difficulty);
+    }
+    return std::vector<HighscoreEntry>(highscores, highscores + NUM_HIGHSCORES);
+}
+
+// The name entry: "SCORE" and "POSITION" in yellow, centred.
+bool entry_page(const Shot &s) {
+    const int y1 = AT.l(22) + AT.l(8);
+    const int y3 = y1 + AT.l(2) + AT.l(4);
+    return s.count(240, y1, 160, AT.l(2), yellow) > 40 && s.count(220, y3, 200, AT.l(2), yellow) > 40;
+}
+
+// A panel of w x h cells: its middle band is lit by texts in white.
+int panel_text(const Shot &s, int cells_w, int cells_h) {
+    const int cw = (640 - 2 * 16 - 1) * 65536 / 19, ch = 480 * 65536 / 24;
+    const int w = int((int64_t(cells_w) * cw) >> 16), h = int((int64_t(cells_h) * ch) >> 16);
+    return s.count(320 - w / 2, 240 - h / 2, w, h, white);
+}
+
+class WholeGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.start_x()) << "Xvfb did not start";
+        build_option_table();
+    }
+
+    // From the title: Play, then the pack in list row `row`.
+    void play_pack(int row) {
+        x.click_at(AT.k(24) + AT.k(4), AT.l(24) + AT.l(3));
+        pause_ms(1500);
+        x.click_at(AT.k(30), AT.l(29) + row * AT.l(2.5) + AT.l(1));
+    }
+
+    // Waits for the board: the bright band of bricks above the middle.
+    bool wait_for_board(const std::string &name, Shot *shot) {
+        auto bricks = [](const Shot &s) { return s.count(0, 40, 640, 200, vivid) > 640 * 200 / 4; };
+        bool ok = wait_for_screen(x, name, shot, bricks, 25);
+        pause_ms(1500); // the board's reveal has ended
+        return ok && x.screenshot(name, shot);
+    }
+
+    // Options, SEE HIGHSCORES, then the pack in row `row`: the score view.
+    void open_score_view(int row) {
+        x.click_at(AT.k(24) + AT.k(4), AT.l(30) + AT.l(3) + AT.l(2));
+        pause_ms(1500);
+        x.click_at(AT.k(2) + AT.k(4), AT.l(41) + AT.l(3));
+        pause_ms(1500);
+        x.click_at(AT.k(30), AT.l(29) + row * AT.l(2.5) + AT.l(1));
+        pause_ms(1500);
+    }
+
+    XSession x;
+};
+
+TEST_F(WholeGame, LosingEntersANameThatIsStillThereAfterARestart) {
+    std::string game = make_game_copy("e2e_lose");
+    test_write_file(game + "/config.ini", normal_config());
+    write_low_table(game, 0, DIFFICULTY_NORMAL);
+    ASSERT_TRUE(x.start_game(game));
+    Shot shot;
+    ASSERT_TRUE(wait_for_title(x, AT, "lose_title", &shot)) << "no title screen";
+    play_pack(0);
+    ASSERT_TRUE(wait_for_board("lose_board", &shot)) << "no board";
+
+    // Each ball is launched and the bat pushed to the side, until the game is over.
+    bool game_over_seen = false, entry = false;
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int side = 0;
+    while (!entry && std::chrono::steady_clock::now() < limit && x.game_running()) {
+        x.key("space");
+        for (int i = 0; i < 8; i++) {
+            x.xdotool(std::string("mousemove ") + (side ? "620" : "20") + " 400");
+            pause_ms(60);
+            x.xdotool("mousemove 320 400");
+            pause_ms(60);
+        }
+        side ^= 1;
+        for (int i = 0; i < 6 && !entry; i++) {
+            pause_ms(250);
+            if (!x.screenshot("lose_waiting", &shot)) {
+                continue;
+            }
+            if (!game_over_seen && panel_text(shot, 9, 4) > 150) {
+                game_over_seen = true;
+                x.screenshot("game_over_640", &shot);
+            }
+            entry = entry_page(shot);
+        }
+    }
+    ASSERT_TRUE(entry) << "no name entry after the game";
+    EXPECT_TRUE(game_over_seen) << "no Game Over panel before the entry";
+    x.xdotool("type --delay 150 'mo-ri n!'");
+    pause_ms(800);
+    x.screenshot("name_entry_640", &shot);
+    x.key("Return");
+    ASSERT_TRUE(wait_for_title(x, AT, "lose_title_again", &shot)) << "no title after the entry";
+
+    std::vector<HighscoreEntry> table = table_of(game, 0, DIFFICULTY_NORMAL);
+    int place = -1;
+    for (int i = 0; i < NUM_HIGHSCORES; i++) {
+        if (std::string(table[i].name) == "MORI N") {
+            place = i;
+        }
+    }
+    ASSERT_GE(place, 0) << "the name is not in the table";
+    EXPECT_GT(table[place].score, 10u);
+    for (int i = 0; i < NUM_HIGHSCORES - 1; i++) {
+        EXPECT_GE(table[i].score, table[i + 1].score) << i;
+    }
+
+    // The score view lists it, at its place, in capitals.
+    open_score_view(0);
+    Shot view;
+    x.screenshot("score_view_640", &view);
+    const int row_y = AT.l(29) + place * AT.l(2) + 1;
+    EXPECT_GT(view.count(AT.k(17), row_y, AT.k(12), AT.l(2), white), 30);
+    EXPECT_EQ(x.close_until_ended(20), 0);
+
+    // After a restart the entry is still there.
+    ASSERT_TRUE(x.start_game(game));
+    ASSERT_TRUE(wait_for_title(x, AT, "lose_title_restart", &shot));
+    EXPECT_EQ(std::string(table_of(game, 0, DIFFICULTY_NORMAL)[place].name), "MORI N");
+    open_score_view(0);
+    Shot again;
+    x.screenshot("score_view_restart_640", &again);
+    EXPECT_EQ(again.count(0, AT.l(29), 640, AT.l(20), white), view.count(0, AT.l(29), 640, AT.l(20), white));
+    EXPECT_EQ(x.close_until_ended(20), 0);
+}
+
+TEST_F(WholeGame, PauseHoldsTheBallAndEscapeEndsTheGameWithoutAnEntry) {
+    std::string game = make_game_copy("e2e_pause");
+    test_write_file(game + "/config.ini", normal_config());
+    write_low_table(game, 0, DIFFICULTY_NORMAL);
+    const std::string scores = test_read_file(game + "/boardpacks/pack0/scores1.lst");
+    ASSERT_TRUE(x.start_game(game));
+    Shot shot, still;
+    ASSERT_TRUE(wait_for_title(x, AT, "pause_title", &shot));
+    play_pack(0);
+    ASSERT_TRUE(wait_for_board("pause_board", &shot));
+    x.key("space");
+    pause_ms(700);
+
+    x.key("p");
+    auto paused = [](const Shot &s) { return panel_text(s, 12, 4) > 200; };
+    ASSERT_TRUE(wait_for_screen(x, "paused_640", &shot, paused)) << "no pause panel";
+    pause_ms(600);
+    ASSERT_TRUE(x.screenshot("paused_640", &shot));
+    pause_ms(800);
+    ASSERT_TRUE(x.screenshot("paused_later_640", &still));
+    int moved = 0;
+    for (int y = 20; y < 460; y++) {
+        for (int px = 0; px < 640; px++) {
+            moved += shot.pixel(px, y) != still.pixel(px, y);
+        }
+    }
+    EXPECT_EQ(moved, 0) << "something moved while paused";
+
+    // Any key resumes: the panel goes and the ball moves on.
+    x.key("a");
+    auto resumed = [&](const Shot &s) { return panel_text(s, 12, 4) < 100; };
+    EXPECT_TRUE(wait_for_screen(x, "resumed_640", &shot, resumed)) << "the pause did not end";
+
+    // P, then Escape: Game Over, and the title with no name entry.
+    x.key("p");
+    ASSERT_TRUE(wait_for_screen(x, "paused_again_640", &shot, paused));
+    x.key("Escape");
+    auto over = [](const Shot &s) { return panel_text(s, 9, 4) > 150 && panel_text(s, 12, 4) < 2000; };
+    EXPECT_TRUE(wait_for_screen(x, "escape_game_over_640", &shot, over, 10));
+    bool entry = false;
+    auto title = [&](const Shot &s) {
+        entry = entry || entry_page(s);
+        return AT.lettering(s) > 160;
+    };
+    EXPECT_TRUE(wait_for_screen(x, "escape_title_640", &shot, title, 30)) << "no title after Escape";
+    EXPECT_FALSE(entry);
+    EXPECT_EQ(test_read_file(game + "/boardpacks/pack0/scores1.lst"), scores);
+    EXPECT_EQ(x.close_until_ended(20), 0);
+}
+
+TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
+    std::string game = make_game_copy("e2e_focus");
+    test_write_file(game + "/config.ini", normal_config());
+    ASSERT_TRUE(x.start_game(game));
+    Shot shot, away, back;
+    ASSERT_TRUE(wait_for_title(x, AT, "focus_title", &shot));
+    play_pack(0);
+    ASSERT_TRUE(wait_for_board("focus_board", &shot));
+    x.key("space");
+    pause_ms(1500);
+    // Another window takes the focus.
+    pid_t other = fork();
+    if (other == 0) {
+        setenv("DISPLAY", x.display().c_str(), 1);
+        execlp("xlogo", "xlogo", "-geometry", "100x100+1100+800", (char *)nullptr);
+        _exit(127);
+    }
+    pause_ms(1500);
+    x.xdotool("search --sync --class xlogo windowfocus --sync");
+    auto paused = [](const Shot &s) { return panel_text(s, 12, 4) > 200; };
+    EXPECT_TRUE(wait_for_screen(x, "focus_away_640", &away, paused)) << "play went on while away";
+    pause_ms(1500);
+    ASSERT_TRUE(x.screenshot("focus_away_640", &away));
+    x.xdotool("search --sync --name Pellavine windowfocus --sync");
+    pause_ms(2500);
+    ASSERT_TRUE(x.screenshot("focus_back_640", &back));
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+    // Back: the board, the panel and both status bars exactly as they were.
+    int changed = 0;
+    for (int y = 0; y < 480; y++) {
+        for (int px = 0; px < 640; px++) {
+            changed += away.pixel(px, y) != back.pixel(px, y);
+        }
+    }
+    EXPECT_EQ(changed, 0) << "switching back changed the screen";
+    EXPECT_GT(panel_text(back, 12, 4), 200);
+    x.key("a");
+    auto resumed = [&](const Shot &s) { return panel_text(s, 12, 4) < 100; };
+    EXPECT_TRUE(wait_for_screen(x, "focus_resumed_640", &shot, resumed));
+    EXPECT_EQ(x.close_until_ended(20), 0);
+}
+
+} // namespace
