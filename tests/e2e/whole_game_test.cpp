@@ -76,10 +76,16 @@ class WholeGame : public ::testing::Test {
         x.click_at(AT.k(30), AT.l(29) + row * AT.l(2.5) + AT.l(1));
     }
 
-    // Waits for the board: the bright band of bricks above the middle.
+    // Waits for the board: the playfield's metal side walls stand at its left and right.
     bool wait_for_board(const std::string &name, Shot *shot) {
-        auto bricks = [](const Shot &s) { return s.count(0, 40, 640, 200, vivid) > 640 * 200 / 4; };
-        bool ok = wait_for_screen(x, name, shot, bricks, 25);
+        auto metal = [](int c) {
+            int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            return r > 60 && std::abs(r - g) < 40 && std::abs(g - b) < 50;
+        };
+        auto walls = [&](const Shot &s) {
+            return s.count(2, 40, 10, 400, metal) > 3000 && s.count(628, 40, 10, 400, metal) > 3000;
+        };
+        bool ok = wait_for_screen(x, name, shot, walls, 25);
         pause_ms(1500); // the board's reveal has ended
         return ok && x.screenshot(name, shot);
     }
@@ -262,6 +268,124 @@ TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
     x.key("a");
     auto resumed = [&](const Shot &s) { return panel_text(s, 12, 4) < 100; };
     EXPECT_TRUE(wait_for_screen(x, "focus_resumed_640", &shot, resumed));
+    EXPECT_EQ(x.close_until_ended(20), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Developer builds: the numeric keypad's + finishes the board.
+class DeveloperGame : public WholeGame {
+  protected:
+    void SetUp() override {
+        if (release_build) {
+            GTEST_SKIP() << "the board keys are in developer builds only";
+        }
+        WholeGame::SetUp();
+    }
+
+    // Finishes the board and waits for the next one to be loaded and revealed.
+    void finish_board() {
+        x.key("KP_Add");
+        pause_ms(2600);
+    }
+};
+
+// Pixels of the save-point panel's place that differ between two looks.
+int panel_changes(const Shot &a, const Shot &b) {
+    int n = 0;
+    for (int y = 150; y < 330; y++) {
+        for (int px = 90; px < 550; px++) {
+            n += a.pixel(px, y) != b.pixel(px, y);
+        }
+    }
+    return n;
+}
+
+bool well_done(const Shot &s) {
+    return panel_text(s, 15, 9) > 300 && s.count(200, 170, 240, 40, yellow) > 100;
+}
+
+TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
+    std::string game = make_game_copy("e2e_save");
+    test_write_file(game + "/config.ini", normal_config());
+    ASSERT_TRUE(x.start_game(game));
+    Shot shot;
+    ASSERT_TRUE(wait_for_title(x, AT, "save_title", &shot));
+    play_pack(0);
+    ASSERT_TRUE(wait_for_board("save_board1", &shot));
+    for (int board = 1; board < 4; board++) {
+        finish_board();
+    }
+    x.key("KP_Add");
+    ASSERT_TRUE(wait_for_screen(x, "well_done_640", &shot, well_done, 10)) << "no Well Done! at board 5";
+    // It closes by itself after about two seconds: then the panel's place shows the board.
+    pause_ms(4000);
+    Shot closed;
+    ASSERT_TRUE(x.screenshot("well_done_closed_640", &closed));
+    EXPECT_GT(panel_changes(shot, closed), 20000) << "the panel stayed";
+    EXPECT_TRUE(test_file_exists(game + "/boardpacks/pack0/save1.lst"));
+    EXPECT_EQ(x.close_until_ended(20), 0);
+
+    // Again, pack 0: the save-point page lists boards 1 and 5; board 5 starts without the panel.
+    ASSERT_TRUE(x.start_game(game));
+    ASSERT_TRUE(wait_for_title(x, AT, "save_title_again", &shot));
+    play_pack(0);
+    auto save_page = [](const Shot &s) { return s.count(AT.k(27), AT.l(20), AT.k(30), AT.l(5), cyan) > 100; };
+    ASSERT_TRUE(wait_for_screen(x, "save_page_640", &shot, save_page)) << "no save-point page";
+    pause_ms(800);
+    ASSERT_TRUE(x.screenshot("save_page_640", &shot));
+    for (int row = 0; row < 3; row++) {
+        const int y = AT.l(29) + row * AT.l(2.5) + 1;
+        EXPECT_EQ(shot.count(AT.k(16), y, AT.k(52), AT.l(1.5), white) > 50, row < 2) << "row " << row;
+    }
+    x.click_at(AT.k(40), AT.l(29) + AT.l(2.5) + AT.l(1));
+    ASSERT_TRUE(wait_for_board("save_board5", &shot));
+    // The ball waits on the bat and nothing moves: a panel at the board's start would be gone
+    // from the later look.
+    Shot later;
+    pause_ms(3000);
+    ASSERT_TRUE(x.screenshot("save_board5_later", &later));
+    EXPECT_EQ(panel_changes(shot, later), 0) << "a panel was shown at board 5";
+    EXPECT_EQ(x.close_until_ended(20), 0);
+}
+
+TEST_F(DeveloperGame, TheLastBoardsEndShowsTheCompletedScreenThenTheEntry) {
+    std::string game = make_game_copy("e2e_done");
+    test_write_file(game + "/config.ini", normal_config());
+    write_low_table(game, 0, DIFFICULTY_NORMAL);
+    ASSERT_TRUE(x.start_game(game));
+    Shot shot;
+    ASSERT_TRUE(wait_for_title(x, AT, "done_title", &shot));
+    play_pack(0);
+    ASSERT_TRUE(wait_for_board("done_board1", &shot));
+    // A ball in play scores before the boards are finished.
+    x.key("space");
+    pause_ms(2500);
+    for (int board = 1; board < 25; board++) {
+        finish_board();
+        // The save points at boards 5, 10, 15 and 20 close by themselves.
+        if (board % 5 == 4) {
+            pause_ms(2500);
+        }
+    }
+    size_t heard = x.captured().size();
+    x.key("KP_Add");
+    auto completed = [](const Shot &s) { return s.count(AT.k(10), AT.l(28), AT.k(50), AT.l(5), white) > 300; };
+    ASSERT_TRUE(wait_for_screen(x, "completed_640", &shot, completed, 15)) << "no completed screen";
+    pause_ms(1000);
+    ASSERT_TRUE(x.screenshot("completed_640", &shot));
+    EXPECT_GT(shot.count(0, AT.l(36), 640, AT.l(2), yellow), 100) << "no pack name";
+    pause_ms(1500);
+    EXPECT_GT(XSession::peak(x.captured(), heard), 2000) << "no applause";
+    // Six seconds later, the name entry.
+    auto entry = [](const Shot &s) { return entry_page(s); };
+    EXPECT_TRUE(wait_for_screen(x, "completed_entry_640", &shot, entry, 15)) << "no name entry";
+    x.xdotool("type --delay 150 'winner'");
+    x.key("Return");
+    ASSERT_TRUE(wait_for_title(x, AT, "done_title_again", &shot));
+    EXPECT_EQ(std::string(table_of(game, 0, DIFFICULTY_NORMAL)[0].name), "WINNER");
     EXPECT_EQ(x.close_until_ended(20), 0);
 }
 
