@@ -1,6 +1,6 @@
 // End to end: whole games as a player plays them, in a real window driven with xdotool: losing
-// and entering a name that is still there after a restart, pausing, switching away, and (in a
-// developer build) save points and the end of a pack.
+// and entering a name that is still there after a restart, pausing, switching away, and (with the
+// developer build's board key) save points and the end of a pack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "frame/options.h"
 #include "frame/scrambler.h"
-#include "frame/startup.h"
 #include "frontend/highscores.h"
 #include "game/in_game_screens.h"
 #include "tests/e2e/game_screens.h"
@@ -275,15 +274,9 @@ TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
 
 namespace {
 
-// Developer builds: the numeric keypad's + finishes the board.
+// The developer build of the game, whose numeric-keypad + finishes the board.
 class DeveloperGame : public WholeGame {
   protected:
-    void SetUp() override {
-        if (release_build) {
-            GTEST_SKIP() << "the board keys are in developer builds only";
-        }
-        WholeGame::SetUp();
-    }
 
     // Finishes the board and waits for the next one to be loaded and revealed.
     void finish_board() {
@@ -303,12 +296,15 @@ int panel_changes(const Shot &a, const Shot &b) {
     return n;
 }
 
+// "Well Done!" in yellow, then "AUTOMATIC SAVE POINT" and "REACHED!" in white on their rows
+// of the 15 x 9 panel (at 640: x 80, y 150, cells 31 x 20).
 bool well_done(const Shot &s) {
-    return panel_text(s, 15, 9) > 300 && s.count(200, 170, 240, 40, yellow) > 100;
+    return s.count(235, 168, 170, 30, yellow) > 150 && s.count(170, 249, 300, 18, white) > 200 &&
+           s.count(270, 269, 100, 18, white) > 60;
 }
 
 TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
-    std::string game = make_game_copy("e2e_save");
+    std::string game = make_game_copy("e2e_save", PELLAVINE_DEV_GAME_DIR);
     test_write_file(game + "/config.ini", normal_config());
     ASSERT_TRUE(x.start_game(game));
     Shot shot;
@@ -318,13 +314,31 @@ TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
     for (int board = 1; board < 4; board++) {
         finish_board();
     }
+    // Board 5: looks every few hundred milliseconds while "Well Done!" comes and goes by itself;
+    // then the settled board. The panel is the look that differs most from it.
     x.key("KP_Add");
-    ASSERT_TRUE(wait_for_screen(x, "well_done_640", &shot, well_done, 10)) << "no Well Done! at board 5";
-    // It closes by itself after about two seconds: then the panel's place shows the board.
-    pause_ms(4000);
+    std::vector<Shot> looks;
+    for (int i = 0; i < 24; i++) {
+        pause_ms(250);
+        Shot look;
+        if (x.screenshot("well_done_look", &look)) {
+            looks.push_back(look);
+        }
+    }
+    pause_ms(2000);
     Shot closed;
     ASSERT_TRUE(x.screenshot("well_done_closed_640", &closed));
-    EXPECT_GT(panel_changes(shot, closed), 20000) << "the panel stayed";
+    size_t most = 0;
+    for (size_t i = 0; i < looks.size(); i++) {
+        if (panel_changes(looks[i], closed) > panel_changes(looks[most], closed)) {
+            most = i;
+        }
+    }
+    ASSERT_FALSE(looks.empty());
+    shot = looks[most];
+    EXPECT_TRUE(well_done(shot)) << "no Well Done! at board 5";
+    EXPECT_GT(panel_changes(shot, closed), 20000) << "no panel, or it stayed";
+    EXPECT_EQ(panel_changes(looks.back(), closed), 0) << "the panel did not close by itself";
     EXPECT_TRUE(test_file_exists(game + "/boardpacks/pack0/save1.lst"));
     EXPECT_EQ(x.close_until_ended(20), 0);
 
@@ -352,7 +366,7 @@ TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
 }
 
 TEST_F(DeveloperGame, TheLastBoardsEndShowsTheCompletedScreenThenTheEntry) {
-    std::string game = make_game_copy("e2e_done");
+    std::string game = make_game_copy("e2e_done", PELLAVINE_DEV_GAME_DIR);
     test_write_file(game + "/config.ini", normal_config());
     write_low_table(game, 0, DIFFICULTY_NORMAL);
     ASSERT_TRUE(x.start_game(game));
