@@ -86,7 +86,7 @@ class EditorEndToEnd : public ::testing::Test {
         game = make_game_copy("e2e_editor", PELLAVINE_DEV_GAME_DIR);
         // The packs are the game copy's own: the developer game writes their settings files,
         // and the board made here goes into pack 0.
-        std::filesystem::remove(game + "/boardpacks");
+        std::filesystem::remove_all(game + "/boardpacks");
         std::filesystem::copy(std::string(PELLAVINE_DEV_GAME_DIR) + "/boardpacks", game + "/boardpacks",
                               std::filesystem::copy_options::recursive);
         test_write_file(game + "/config.ini",

@@ -54,12 +54,27 @@ bool entry_page(const Shot &s) {
     return s.count(240, y1, 160, AT.l(2), yellow) > 40 && s.count(220, y3, 200, AT.l(2), yellow) > 40;
 }
 
-// A panel of w x h cells: its middle band is lit by texts in white.
-int panel_text(const Shot &s, int cells_w, int cells_h) {
+// Where a panel of w x h cells stands at 640 x 480.
+struct Area {
+    int x, y, w, h;
+};
+Area panel_area(int cells_w, int cells_h) {
     const int cw = (640 - 2 * 16 - 1) * 65536 / 19, ch = 480 * 65536 / 24;
     const int w = int((int64_t(cells_w) * cw) >> 16), h = int((int64_t(cells_h) * ch) >> 16);
-    return s.count(320 - w / 2, 240 - h / 2, w, h, white);
+    return {320 - w / 2, 240 - h / 2, w, h};
 }
+
+// The share (0 to 1) of an area's pixels that differ between two looks.
+double changed(const Shot &a, const Shot &b, Area r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++) {
+        for (int px = r.x; px < r.x + r.w; px++) {
+            n += a.pixel(px, y) != b.pixel(px, y);
+        }
+    }
+    return double(n) / (r.w * r.h);
+}
+
 
 class WholeGame : public ::testing::Test {
   protected:
@@ -110,7 +125,10 @@ TEST_F(WholeGame, LosingEntersANameThatIsStillThereAfterARestart) {
     Shot shot;
     ASSERT_TRUE(wait_for_title(x, AT, "lose_title", &shot)) << "no title screen";
     play_pack(0);
-    ASSERT_TRUE(wait_for_board("lose_board", &shot)) << "no board";
+    Shot board;
+    ASSERT_TRUE(wait_for_board("lose_board", &board)) << "no board";
+    const Area pause_panel = panel_area(12, 4), over_panel = panel_area(9, 4);
+    const Area left_end{pause_panel.x, pause_panel.y, over_panel.x - pause_panel.x, pause_panel.h};
 
     // Each ball is launched and the bat pushed to the side, until the game is over.
     bool game_over_seen = false, entry = false;
@@ -130,7 +148,7 @@ TEST_F(WholeGame, LosingEntersANameThatIsStillThereAfterARestart) {
             if (!x.screenshot("lose_waiting", &shot)) {
                 continue;
             }
-            if (!game_over_seen && panel_text(shot, 9, 4) > 150) {
+            if (!game_over_seen && changed(shot, board, over_panel) > 0.6 && changed(shot, board, left_end) < 0.3) {
                 game_over_seen = true;
                 x.screenshot("game_over_640", &shot);
             }
@@ -183,38 +201,38 @@ TEST_F(WholeGame, PauseHoldsTheBallAndEscapeEndsTheGameWithoutAnEntry) {
     write_low_table(game, 0, DIFFICULTY_NORMAL);
     const std::string scores = test_read_file(game + "/boardpacks/pack0/scores1.lst");
     ASSERT_TRUE(x.start_game(game));
-    Shot shot, still;
+    Shot shot, still, board;
     ASSERT_TRUE(wait_for_title(x, AT, "pause_title", &shot));
     play_pack(0);
-    ASSERT_TRUE(wait_for_board("pause_board", &shot));
+    ASSERT_TRUE(wait_for_board("pause_board", &board));
     x.key("space");
     pause_ms(700);
 
+    // The panels are told from the board by how much of their place changes.
+    const Area pause_panel = panel_area(12, 4), over_panel = panel_area(9, 4);
     x.key("p");
-    auto paused = [](const Shot &s) { return panel_text(s, 12, 4) > 200; };
+    auto paused = [&](const Shot &s) { return changed(s, board, pause_panel) > 0.6; };
     ASSERT_TRUE(wait_for_screen(x, "paused_640", &shot, paused)) << "no pause panel";
     pause_ms(600);
     ASSERT_TRUE(x.screenshot("paused_640", &shot));
     pause_ms(800);
     ASSERT_TRUE(x.screenshot("paused_later_640", &still));
-    int moved = 0;
-    for (int y = 20; y < 460; y++) {
-        for (int px = 0; px < 640; px++) {
-            moved += shot.pixel(px, y) != still.pixel(px, y);
-        }
-    }
-    EXPECT_EQ(moved, 0) << "something moved while paused";
+    EXPECT_EQ(changed(shot, still, Area{0, 20, 640, 440}), 0.0) << "something moved while paused";
 
-    // Any key resumes: the panel goes and the ball moves on.
+    // Any key resumes: the panel goes and the board is back under it.
     x.key("a");
-    auto resumed = [&](const Shot &s) { return panel_text(s, 12, 4) < 100; };
+    auto resumed = [&](const Shot &s) { return changed(s, board, pause_panel) < 0.15; };
     EXPECT_TRUE(wait_for_screen(x, "resumed_640", &shot, resumed)) << "the pause did not end";
 
     // P, then Escape: Game Over, and the title with no name entry.
     x.key("p");
     ASSERT_TRUE(wait_for_screen(x, "paused_again_640", &shot, paused));
     x.key("Escape");
-    auto over = [](const Shot &s) { return panel_text(s, 9, 4) > 150 && panel_text(s, 12, 4) < 2000; };
+    // The game-over panel is narrower: the pause panel's ends show the board again.
+    const Area left_end{pause_panel.x, pause_panel.y, over_panel.x - pause_panel.x, pause_panel.h};
+    auto over = [&](const Shot &s) {
+        return changed(s, board, over_panel) > 0.6 && changed(s, board, left_end) < 0.2;
+    };
     EXPECT_TRUE(wait_for_screen(x, "escape_game_over_640", &shot, over, 10));
     bool entry = false;
     auto title = [&](const Shot &s) {
@@ -231,10 +249,11 @@ TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
     std::string game = make_game_copy("e2e_focus");
     test_write_file(game + "/config.ini", normal_config());
     ASSERT_TRUE(x.start_game(game));
-    Shot shot, away, back;
+    Shot shot, away, back, board;
     ASSERT_TRUE(wait_for_title(x, AT, "focus_title", &shot));
     play_pack(0);
-    ASSERT_TRUE(wait_for_board("focus_board", &shot));
+    ASSERT_TRUE(wait_for_board("focus_board", &board));
+    const Area pause_panel = panel_area(12, 4);
     x.key("space");
     pause_ms(1500);
     // Another window takes the focus.
@@ -246,7 +265,7 @@ TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
     }
     pause_ms(1500);
     x.xdotool("search --sync --class xlogo windowfocus --sync");
-    auto paused = [](const Shot &s) { return panel_text(s, 12, 4) > 200; };
+    auto paused = [&](const Shot &s) { return changed(s, board, pause_panel) > 0.6; };
     EXPECT_TRUE(wait_for_screen(x, "focus_away_640", &away, paused)) << "play went on while away";
     pause_ms(1500);
     ASSERT_TRUE(x.screenshot("focus_away_640", &away));
@@ -256,16 +275,16 @@ TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
     kill(other, SIGTERM);
     waitpid(other, nullptr, 0);
     // Back: the board, the panel and both status bars exactly as they were.
-    int changed = 0;
+    int changes = 0;
     for (int y = 0; y < 480; y++) {
         for (int px = 0; px < 640; px++) {
-            changed += away.pixel(px, y) != back.pixel(px, y);
+            changes += away.pixel(px, y) != back.pixel(px, y);
         }
     }
-    EXPECT_EQ(changed, 0) << "switching back changed the screen";
-    EXPECT_GT(panel_text(back, 12, 4), 200);
+    EXPECT_EQ(changes, 0) << "switching back changed the screen";
+    EXPECT_TRUE(paused(back));
     x.key("a");
-    auto resumed = [&](const Shot &s) { return panel_text(s, 12, 4) < 100; };
+    auto resumed = [&](const Shot &s) { return changed(s, board, pause_panel) < 0.15; };
     EXPECT_TRUE(wait_for_screen(x, "focus_resumed_640", &shot, resumed));
     EXPECT_EQ(x.close_until_ended(20), 0);
 }
