@@ -1,30 +1,29 @@
-// Our own bridge from DUMB's module renderer to an Allegro audio stream, fed by polling.
+// The module player: a module rendered into an Allegro audio stream, fed by polling.
 #pragma once
 
 #include <cstdint>
 
-struct DUH;
-struct DUH_SIGRENDERER;
+#include "audio/module_render.h"
+
 struct AUDIOSTREAM;
 
 struct ModuleStream {
-    DUH_SIGRENDERER *renderer;
-    AUDIOSTREAM *stream; // none when the sound library has no voice for it (no driver)
-    float volume;        // 0.0 to 1.0, applied as the module is rendered
-    int32_t channels;
-    int32_t buffer_samples;
-    int32_t frequency;
+    ModuleRender render;
+    AUDIOSTREAM *stream;     // none when the sound library has no voice for it (no driver)
+    int32_t buffer_samples;  // frames per stream buffer
     int32_t paused;
+    int32_t pending;         // 1 while the first block, mixed at the start, waits for the stream
+    int64_t first_mix_ns;    // processor time the first block took
 };
 
-// Starts rendering `duh` from `position` into a new audio stream of `buffer_samples` samples per
-// buffer at `frequency` Hz, 16-bit, with `channels` (1 or 2). Returns the player, or none when
-// the module cannot be rendered. The player is one static record: one module plays at a time.
-ModuleStream *module_stream_start(DUH *duh, int channels, long position, float volume, int buffer_samples,
-                                  int frequency);
-// Stops the stream and the renderer; the module itself stays loaded.
+// Starts playing `module` (which stays the caller's) from its beginning into a new stereo
+// 16-bit audio stream of `buffer_samples` frames per buffer at `frequency` Hz, at `volume`.
+// The first block is mixed at once, so that first_mix_ns tells how heavy the module is. The
+// player is one static record: one module plays at a time. Returns none for bad arguments.
+ModuleStream *module_stream_start(openmpt_module *module, float volume, int buffer_samples, int frequency);
+// Stops the stream; the module itself stays loaded.
 void module_stream_stop(ModuleStream *player);
-// Renders the next buffer when the stream has one free. Returns 1 once the module has ended.
+// Renders the next buffer when the stream has one free. Returns 1 without a module.
 int module_stream_poll(ModuleStream *player);
 void module_stream_pause(ModuleStream *player);
 void module_stream_resume(ModuleStream *player);

@@ -1,9 +1,7 @@
 // Module music: loading by name, the volume option, feeding the player and the fade-out.
 #include "audio/music.h"
 
-#include <allegro.h>
 #include <cstdio>
-#include <dumb.h>
 
 #include "audio/module_stream.h"
 #include "audio/sound.h"
@@ -14,79 +12,52 @@
 #include "frame/timer.h"
 #include "platform/platform.h"
 
-DUH *music_module = nullptr;
+openmpt_module *music_module = nullptr;
 ModuleStream *music_player = nullptr;
 int32_t music_started = 0;
 void (*music_volume_trace)(int level) = nullptr;
+int64_t music_render_cap_ns = MUSIC_RENDER_CAP_NS;
 
 static char loaded_file[256] = "";
 
 namespace {
-struct ModuleFormat {
-    const char *extension;
-    DUH *(*load)(const char *path);
-};
 // Looked up in this order; the first file that loads is played.
-const ModuleFormat module_formats[] = {
-    {"xm", dumb_load_xm_quick},
-    {"it", dumb_load_it_quick},
-    {"s3m", dumb_load_s3m_quick},
-    {"mod", dumb_load_mod_quick},
-};
+const char *const module_extensions[] = {"xm", "it", "s3m", "mod"};
 
 int music_level() {
     return 255 - 51 * option_value(OPT_MUSIC_VOLUME);
 }
 
-// DUMB believes what a module file says: a damaged one can make it divide by zero or ask for
-// gigabytes. So every file is first loaded and played for a while in a child process, and only
-// one that came through is loaded for real.
-constexpr long PROBE_SAMPLES = 10L * MUSIC_FREQUENCY;
-constexpr long PROBE_MEMORY = 512L * 1024 * 1024;
-constexpr int PROBE_TIMEOUT_MS = 3000;
-
-struct Probe {
-    const ModuleFormat *format;
-    const char *path;
-};
-
-int probe_module(void *arg) {
-    const Probe *p = static_cast<const Probe *>(arg);
-    DUH *duh = p->format->load(p->path);
-    if (!duh) {
-        return 1;
-    }
-    DUH_SIGRENDERER *renderer = duh_start_sigrenderer(duh, 0, MUSIC_CHANNELS, 0);
-    if (!renderer) {
-        return 1;
-    }
-    static unsigned short buffer[MUSIC_BUFFER_SAMPLES * MUSIC_CHANNELS];
-    for (long done = 0; done < PROBE_SAMPLES; done += MUSIC_BUFFER_SAMPLES) {
-        if (duh_render(renderer, 16, 1, 1.0f, 65536.0f / MUSIC_FREQUENCY, MUSIC_BUFFER_SAMPLES, buffer) <
-            MUSIC_BUFFER_SAMPLES) {
-            break;
+// Loads one candidate file and starts its player; a file that cannot be played is logged and
+// leaves nothing behind. Returns 1 when the module plays.
+int start_module(const char *path) {
+    ModuleLoad why = MODULE_NOT_FOUND;
+    openmpt_module *module = module_load(path, &why);
+    if (!module) {
+        if (why == MODULE_TOO_LARGE) {
+            log_line("Music file too large: %s", path);
+        } else if (why == MODULE_DAMAGED) {
+            log_line("Damaged music file: %s", path);
         }
+        return 0;
     }
-    return 0;
-}
-
-// Loads the module after the probe; a module that only took too long is loaded all the same.
-DUH *load_checked(const ModuleFormat &format, const char *path) {
-    Probe probe{&format, path};
-    int result = platform_run_isolated(probe_module, &probe, PROBE_MEMORY, PROBE_TIMEOUT_MS);
-    if (result == 1) {
-        return nullptr;
+    ModuleStream *player = module_stream_start(module, 1.0f, MUSIC_BUFFER_SAMPLES, sound_output_rate());
+    if (player && player->first_mix_ns > music_render_cap_ns) {
+        log_line("Music file too heavy to play: %s", path);
+        module_stream_stop(player);
+        player = nullptr;
     }
-    if (result == -1) {
-        log_line("Damaged music file: %s", path);
-        return nullptr;
+    if (!player) {
+        module_close(module);
+        return 0;
     }
-    return format.load(path);
+    music_module = module;
+    music_player = player;
+    return 1;
 }
 } // namespace
 
 void music_init() {
-    dumb_register_stdfiles();
     music_module = nullptr;
     music_player = nullptr;
     music_started = 0;
@@ -103,24 +74,18 @@ const char *music_file() {
 int start_music(const char *name) {
     stop_all_sounds();
     if (music_module) {
-        if (music_player) {
-            module_stream_stop(music_player);
-            music_player = nullptr;
-        }
-        unload_duh(music_module);
+        module_stream_stop(music_player);
+        music_player = nullptr;
+        module_close(music_module);
         music_module = nullptr;
         loaded_file[0] = '\0';
     }
     music_started = 0;
     char path[256], found[256];
-    for (const ModuleFormat &f : module_formats) {
-        snprintf(path, sizeof(path), "music/%s.%s", name, f.extension);
+    for (const char *extension : module_extensions) {
+        snprintf(path, sizeof(path), "music/%s.%s", name, extension);
         // Data made on a case-insensitive system may differ in case from what we ask for.
-        if (!platform_resolve_path(path, found, sizeof(found))) {
-            continue;
-        }
-        music_module = load_checked(f, found);
-        if (music_module) {
+        if (platform_resolve_path(path, found, sizeof(found)) && start_module(found)) {
             snprintf(loaded_file, sizeof(loaded_file), "%s", found);
             break;
         }
@@ -129,8 +94,6 @@ int start_music(const char *name) {
         log_line("Can't load music: %s", name);
         return 0;
     }
-    music_player =
-        module_stream_start(music_module, MUSIC_CHANNELS, 0, 1.0f, MUSIC_BUFFER_SAMPLES, MUSIC_FREQUENCY);
     music_started = 1;
     apply_music_volume();
     return 1;

@@ -57,7 +57,10 @@ void sound_init();
 void load_sounds();
 // Loads "<name>.wav", else decodes "<name>.ogg"; returns the sound's number or -1. A name already
 // loaded returns its number again. config_priority 1 gives the sound [SOUND] PRIORITY, else 255.
+// Every sample is 16-bit at the output rate, resampled once here when its file has another.
 int load_sound(const char *name, int config_priority);
+// The rate the sound output mixes at: MUSIC_FREQUENCY, unless the driver gave another.
+int sound_output_rate();
 
 // volume 0 to 255, pan 0 to 255 (127 centre), frequency in thousandths of the recorded speed.
 // Returns the library's voice, or -1 when the sound is refused.

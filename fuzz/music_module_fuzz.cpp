@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as a music module of any of the four formats, loaded by start_music
-// (which tries every file in a child process first) and then rendered for a while.
+// Fuzz target: any bytes as a music module under any of the four names, loaded by start_music
+// and then rendered for a moment as the player would.
 #include <allegro.h>
 #include <cerrno>
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dumb.h>
 
 #include "audio/module_stream.h"
 #include "audio/music.h"
@@ -31,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) {
         return 0;
     }
-    // The first byte picks the format, so every reader gets its share.
+    // The first byte picks the name, so that every name gets its share.
     const char *path = names[data[0] & 3];
     FILE *f = fopen(path, "wb");
     if (!f) {
@@ -40,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
     if (start_music("f") && music_player) {
-        static unsigned short buffer[MUSIC_BUFFER_SAMPLES * MUSIC_CHANNELS];
-        for (int i = 0; i < 8; i++) {
-            duh_render(music_player->renderer, 16, 1, 1.0f, 65536.0f / MUSIC_FREQUENCY, MUSIC_BUFFER_SAMPLES,
-                       buffer);
-        }
+        // Without a sound driver there is no stream: the block start_music mixed
+        // and a short one after it go out as the stream would take them.
+        static uint16_t buffer[MUSIC_BUFFER_SAMPLES * MUSIC_CHANNELS];
+        module_render_output(&music_player->render, buffer);
+        module_render(&music_player->render, buffer, MUSIC_BUFFER_SAMPLES / 4);
     }
     remove(path);
     return 0;

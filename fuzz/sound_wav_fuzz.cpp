@@ -1,4 +1,5 @@
-// Fuzz target: any bytes as a sound's .wav file, read by our own .wav reader through load_sound.
+// Fuzz target: any bytes as a sound's .wav file, read through load_sound (libsndfile, then the
+// resampler).
 #include <allegro.h>
 #include <cerrno>
 #include <cstdint>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (n >= 0) {
         // A loaded sample must be one the library can play, its data all there.
         SAMPLE *s = sound_table[n].sample;
-        if (!s || (s->bits != 8 && s->bits != 16) || s->len == 0 || s->freq <= 0) {
+        if (!s || s->bits != 16 || s->len == 0 || s->freq != sound_output_rate()) {
             abort();
         }
         volatile unsigned sum = 0;

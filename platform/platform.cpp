@@ -12,9 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -31,6 +29,14 @@ int platform_counter_frequency(int64_t *freq) {
 int64_t platform_counter_now() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+int64_t platform_thread_cpu_ns() {
+    timespec ts;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) {
+        return 0;
+    }
     return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
@@ -250,53 +256,4 @@ FILE *platform_fopen(const char *path, const char *mode) {
     char resolved[4096];
     platform_resolve_path(path, resolved, sizeof(resolved));
     return fopen(resolved[0] ? resolved : path, mode);
-}
-
-int platform_run_isolated(int (*fn)(void *), void *arg, long extra_memory, int timeout_ms) {
-    // The address space in use now, so that the child's limit leaves it `extra_memory` more.
-    long pages = 0;
-    if (FILE *f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%ld", &pages) != 1) {
-            pages = 0;
-        }
-        fclose(f);
-    }
-    long in_use = pages * sysconf(_SC_PAGESIZE);
-    pid_t pid = fork();
-    if (pid < 0) {
-        return -1;
-    }
-    if (pid == 0) {
-        // The game library's crash handlers would take down the display the parent still
-        // shares with the child: a crash here must only end the child.
-        for (int sig = 1; sig < NSIG; sig++) {
-            if (sig != SIGKILL && sig != SIGSTOP) {
-                signal(sig, SIG_DFL);
-            }
-        }
-        if (in_use > 0) {
-            struct rlimit limit;
-            limit.rlim_cur = limit.rlim_max = rlim_t(in_use + extra_memory);
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        _exit(fn(arg) & 0xFF);
-    }
-    int status = 0;
-    int64_t start = platform_counter_now();
-    for (;;) {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            break;
-        }
-        if (r < 0) {
-            return -1;
-        }
-        if ((platform_counter_now() - start) / 1000000 >= timeout_ms) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -2;
-        }
-        platform_sleep_ms(1);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

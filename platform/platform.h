@@ -8,6 +8,9 @@
 // Returns 1 and the counts per second in *freq when the counter exists.
 int platform_counter_frequency(int64_t *freq);
 int64_t platform_counter_now();
+// Processor time the calling thread has used, in nanoseconds: a measure of work that a busy
+// machine does not inflate.
+int64_t platform_thread_cpu_ns();
 
 // The active input locale as a Windows language identifier (low 16 bits), taken from
 // LC_ALL, LC_MESSAGES or LANG; 0 when the locale is unset or not known.
@@ -53,10 +56,3 @@ int platform_resolve_path(const char *path, char *out, size_t size);
 
 // fopen through platform_resolve_path for reading modes; writing modes open as given.
 FILE *platform_fopen(const char *path, const char *mode);
-
-// Runs fn(arg) in a child process, so that a library that crashes on damaged input cannot take
-// the game with it. The child may use `extra_memory` bytes of address space beyond the game's
-// and `timeout_ms` of time. Returns fn's result (0 to 255), -1 when the child crashed, ran out
-// of memory or could not be started, and -2 when it ran out of time (it is then killed).
-// fn must not touch the game library: only the calling thread exists in the child.
-int platform_run_isolated(int (*fn)(void *), void *arg, long extra_memory, int timeout_ms);

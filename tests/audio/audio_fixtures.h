@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sndfile.h>
 #include <string>
 #include <thread>
 #include <vector>
 #include <vorbis/vorbisenc.h>
 
+#include "audio/music.h"
 #include "tests/support/test_support.h"
 
 namespace fixtures {
@@ -67,6 +69,30 @@ inline std::string wav(int rate, int channels, int frames, int amplitude, int ha
     s += "data";
     put32(s, uint32_t(data.size()));
     return s + data;
+}
+
+// A sound file in any of libsndfile's formats (for example SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM):
+// `frames` frames of a square wave of `amplitude` (0 to 1) with half period `half` frames, at
+// `rate`. Returns false when libsndfile cannot write that format.
+inline bool sound_file(const std::string &path, int format, int rate, int channels, int frames, double amplitude,
+                       int half = 25) {
+    SF_INFO info;
+    memset(&info, 0, sizeof(info));
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE *sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!sf) {
+        return false;
+    }
+    std::vector<double> data(size_t(frames) * size_t(channels));
+    for (int i = 0; i < frames; i++) {
+        for (int c = 0; c < channels; c++) {
+            data[size_t(i) * channels + c] = (i / half) % 2 ? amplitude : -amplitude;
+        }
+    }
+    bool ok = sf_writef_double(sf, data.data(), frames) == frames;
+    return sf_close(sf) == 0 && ok;
 }
 
 // An Ogg Vorbis file of a sine tone, encoded with vorbisenc.
@@ -238,8 +264,9 @@ inline std::string xm() {
     return s;
 }
 
-// A Scream Tracker 3 module: one pattern, C-4 on channel 0 at row 0.
-inline std::string s3m() {
+// A Scream Tracker 3 module: one pattern, C-4 on channel 0 at row 0. With sixteen_bit, its sample
+// is 16-bit, as later trackers save them.
+inline std::string s3m(bool sixteen_bit = false) {
     std::string s;
     text(s, "pv test", 28);
     s += char(0x1A);
@@ -281,7 +308,7 @@ inline std::string s3m() {
     s += char(64);
     s += char(0);
     s += char(0);
-    s += char(1); // loop
+    s += char(sixteen_bit ? 1 | 4 : 1); // loop, 16-bit
     put32(s, 8363);
     pad(s, 12);
     text(s, "square", 28);
@@ -305,7 +332,11 @@ inline std::string s3m() {
     s[inst + 13] = char((data / 16) >> 16);
     put16_at(s, inst + 14, unsigned((data / 16) & 0xFFFF));
     for (int i = 0; i < WAVE_LEN; i++) {
-        s += char(uint8_t(wave(i) + 128));
+        if (sixteen_bit) {
+            put16(s, unsigned(wave(i) * 256 + 32768)); // unsigned, as the header says
+        } else {
+            s += char(uint8_t(wave(i) + 128));
+        }
     }
     return s;
 }
@@ -384,12 +415,112 @@ inline std::string it() {
     return s;
 }
 
+// An Impulse Tracker module built to be heavy: 64 channels in instrument mode whose notes go on
+// sounding (new-note action "continue") under resonant filters, one new note per channel on
+// every tick, so that the player soon mixes the most voices it can.
+inline std::string heavy_it() {
+    const int channels = 64, rows = 200, length = 20000;
+    std::string s = "IMPM";
+    text(s, "heavy", 26);
+    put16(s, 0x1004);
+    put16(s, 2); // orders
+    put16(s, 1); // instruments
+    put16(s, 1); // samples
+    put16(s, 1); // patterns
+    put16(s, 0x0214);
+    put16(s, 0x0214);
+    put16(s, 1 | 4 | 8); // stereo, instruments, linear slides
+    put16(s, 0);
+    s += char(128);
+    s += char(128);
+    s += char(1);         // speed: a row every tick
+    s += char(char(255)); // tempo
+    s += char(128);
+    s += char(0);
+    put16(s, 0);
+    put32(s, 0);
+    put32(s, 0);
+    pad(s, 64, char(32));
+    pad(s, 64, char(64));
+    s += char(0);
+    s += char(char(255));
+    size_t pointers = s.size();
+    pad(s, 12);
+    put32_at(s, pointers, uint32_t(s.size()));
+    size_t inst = s.size();
+    s += "IMPI";
+    pad(s, 12);
+    s += char(0);
+    s += char(1); // new-note action: continue
+    pad(s, 2);
+    put16(s, 0);
+    s += char(0);
+    s += char(60);
+    s += char(char(128));
+    s += char(32);
+    pad(s, 2);
+    put16(s, 0x0214);
+    s += char(1);
+    s += char(0);
+    text(s, "heavy", 26);
+    s += char(char(100 | 128)); // filter cutoff
+    s += char(char(120 | 128)); // resonance
+    pad(s, 4);
+    for (int n = 0; n < 120; n++) {
+        s += char(n);
+        s += char(1);
+    }
+    pad(s, 554 - (s.size() - inst));
+    put32_at(s, pointers + 4, uint32_t(s.size()));
+    s += "IMPS";
+    pad(s, 12);
+    s += char(0);
+    s += char(64);
+    s += char(1 | 2 | 16); // present, 16-bit, looped
+    s += char(64);
+    text(s, "saw", 26);
+    s += char(1);
+    s += char(32);
+    put32(s, length);
+    put32(s, 0);
+    put32(s, length);
+    put32(s, 44100);
+    put32(s, 0);
+    put32(s, 0);
+    size_t data_pointer = s.size();
+    put32(s, 0);
+    pad(s, 4);
+    put32_at(s, pointers + 8, uint32_t(s.size()));
+    std::string cells;
+    for (int row = 0; row < rows; row++) {
+        for (int ch = 0; ch < channels; ch++) {
+            cells += char((ch + 1) | 0x80);
+            cells += char(1 | 2);
+            cells += char((row * 7 + ch * 5) % 96 + 12);
+            cells += char(1);
+        }
+        cells += char(0);
+    }
+    put16(s, unsigned(cells.size()));
+    put16(s, rows);
+    pad(s, 4);
+    s += cells;
+    put32_at(s, data_pointer, uint32_t(s.size()));
+    for (int i = 0; i < length; i++) {
+        put16(s, unsigned(int16_t(((i * 37) % 2000 - 1000) * 20)) & 0xFFFF);
+    }
+    return s;
+}
+
 } // namespace fixtures
 
-// Reads what the ALSA file device has written: unsigned 16-bit stereo, as signed values.
+// Reads what the ALSA file device has written: unsigned 16-bit stereo, as signed values. The
+// device is not paced: it takes sound as fast as the mixer makes it, so a test waits for an
+// amount of captured sound rather than for a time.
 struct Capture {
     std::string path;
     size_t mark = 0;
+    int rate = MUSIC_FREQUENCY; // the sound output's rate
 
     size_t size() const {
         FILE *f = fopen(path.c_str(), "rb");
@@ -412,8 +543,7 @@ struct Capture {
         }
         return v;
     }
-    // Frequency of the tone on the left channel, from its sign changes; the device runs at
-    // Allegro's ALSA default of 44100 frames per second.
+    // Frequency of the tone on the left channel, from its sign changes.
     double tone_hz() const {
         std::vector<int> v = since_mark();
         int changes = 0;
@@ -421,7 +551,7 @@ struct Capture {
         for (size_t i = 1; i < frames; i++) {
             changes += (v[2 * i] > 0) != (v[2 * i - 2] > 0);
         }
-        return frames ? changes / 2.0 / (double(frames) / 44100.0) : 0.0;
+        return frames ? changes / 2.0 / (double(frames) / rate) : 0.0;
     }
     int peak() const {
         int p = 0;
@@ -430,16 +560,32 @@ struct Capture {
         }
         return p;
     }
-};
 
-// Waits ms milliseconds, calling `each` (feeding the music) every millisecond.
-template <typename F> inline void listen_for(int ms, F each) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        each();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Waits until the capture holds `ms` milliseconds of sound past the mark, calling `each`
+    // (feeding the music) every millisecond meanwhile; false after a generous deadline.
+    template <typename F> bool listen(int ms, F each) const {
+        const size_t wanted = mark + size_t(ms) * size_t(rate) / 1000 * 4;
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20 + ms / 100);
+        while (size() < wanted) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                return false;
+            }
+            each();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
-}
-inline void listen_for(int ms) {
-    listen_for(ms, [] {});
-}
+    bool listen(int ms) const {
+        return listen(ms, [] {});
+    }
+    // Lets `ms` milliseconds of sound play out, then starts a new stretch of listening there.
+    template <typename F> bool skip(int ms, F each) {
+        start();
+        bool ok = listen(ms, each);
+        start();
+        return ok;
+    }
+    bool skip(int ms) {
+        return skip(ms, [] {});
+    }
+};

@@ -1,10 +1,10 @@
 // Module music played through the real ALSA driver into a captured file.
 #include <allegro.h>
-#include <dumb.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/module_render.h"
 #include "audio/module_stream.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -52,14 +52,14 @@ std::string module_of(const std::string &extension) {
     return fixtures::mod();
 }
 
+// Feeds the music until `ms` milliseconds of sound have been captured past the mark.
 void feed_for(int ms) {
-    listen_for(ms, feed_music);
+    ASSERT_TRUE(capture.listen(ms, feed_music)) << "no " << ms << " ms of sound captured";
 }
 
 // Lets what is already queued play out, then starts a fresh stretch of capture.
 void settle_then_listen() {
-    feed_for(250);
-    capture.start();
+    ASSERT_TRUE(capture.skip(250, feed_music)) << "the mixer stopped";
 }
 
 bool ends_with(const std::string &s, const std::string &end) {
@@ -119,20 +119,95 @@ TEST_F(MusicTest, TheFirstFileThatLoadsIsPlayed) {
     }
 }
 
-// A module that would crash the module player (an .it with tempo 0 divides by zero when it
-// starts) is passed over with a log line, and the next format plays.
-TEST_F(MusicTest, AModuleThatWouldCrashThePlayerIsPassedOver) {
-    std::string crashing = fixtures::it();
-    crashing[51] = 0; // initial tempo
-    test_write_file("music/7.it", crashing);
-    test_write_file("music/7.s3m", fixtures::s3m());
-    ASSERT_EQ(start_music("7"), 1);
-    EXPECT_TRUE(ends_with(music_file(), ".s3m")) << music_file();
-    fflush(log_file);
-    EXPECT_NE(test_read_file("log.txt").find("Damaged music file: music/7.it\n"), std::string::npos);
-    settle_then_listen();
-    feed_for(200);
-    EXPECT_GT(capture.peak(), 500);
+// Modules the game's earlier player could not read: an XM saved under a .mod name, and an S3M
+// with a 16-bit sample, as later trackers save them. Each plays its note.
+TEST_F(MusicTest, ModulesReadByTheirContentPlay) {
+    struct Case {
+        const char *file;
+        std::string content;
+    };
+    const Case cases[] = {{"music/30.mod", fixtures::xm()}, {"music/31.s3m", fixtures::s3m(true)}};
+    for (const Case &c : cases) {
+        test_write_file(c.file, c.content);
+        std::string name = std::string(c.file).substr(6, 2);
+        ASSERT_EQ(start_music(name.c_str()), 1) << c.file;
+        EXPECT_EQ(std::string(music_file()), c.file);
+        settle_then_listen();
+        feed_for(300);
+        EXPECT_GT(capture.peak(), 500) << c.file;
+        EXPECT_NEAR(capture.tone_hz(), 260.0, 12.0) << c.file;
+    }
+}
+
+// A module file the player cannot take is passed over with a log line and the next format
+// plays: a damaged file of each format, one too large to read, and one too heavy to render in
+// time (the processor-time limit set below what that module's first block costs).
+TEST_F(MusicTest, UnplayableModulesArePassedOverWithALogLine) {
+    const std::string heavy = fixtures::heavy_it();
+    struct Case {
+        const char *name, *extension;
+        std::string content;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"40", "xm", fixtures::xm().substr(0, 60), "Damaged music file: music/40.xm\n"},
+        {"41", "it", fixtures::it().substr(0, 200), "Damaged music file: music/41.it\n"},
+        {"42", "s3m", fixtures::s3m().substr(0, 40), "Damaged music file: music/42.s3m\n"},
+        {"43", "xm", "not a module at all", "Damaged music file: music/43.xm\n"},
+        {"44", "it", "", "Music file too large: music/44.it\n"},
+        {"45", "it", heavy, "Music file too heavy to play: music/45.it\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = std::string("music/") + c.name + "." + c.extension;
+        if (c.content.empty()) {
+            // Far past the size limit, without writing it: the file holds no blocks.
+            FILE *f = fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(ftruncate(fileno(f), MODULE_MAX_FILE_BYTES + 1), 0);
+            fclose(f);
+        } else {
+            test_write_file(file, c.content);
+        }
+        test_write_file(std::string("music/") + c.name + ".mod", fixtures::mod());
+        music_render_cap_ns = std::string(c.name) == "45" ? 1000000 : MUSIC_RENDER_CAP_NS;
+        ASSERT_EQ(start_music(c.name), 1);
+        music_render_cap_ns = MUSIC_RENDER_CAP_NS;
+        EXPECT_TRUE(ends_with(music_file(), ".mod")) << music_file();
+        fflush(log_file);
+        EXPECT_NE(test_read_file("log.txt").find(c.line), std::string::npos);
+        settle_then_listen();
+        feed_for(200);
+        EXPECT_GT(capture.peak(), 500);
+    }
+    // The heavy module plays within the game's own limit: the heaviest a module can be leaves
+    // the limit room.
+    ASSERT_EQ(start_music("45"), 1);
+    EXPECT_TRUE(ends_with(music_file(), ".it")) << music_file();
+    EXPECT_LT(music_player->first_mix_ns, MUSIC_RENDER_CAP_NS / 2);
+}
+
+// Songs loop for ever as they mean to: a module that ends starts again.
+TEST_F(MusicTest, AModuleThatEndsStartsAgain) {
+    // One pattern of 64 rows at speed 6 and 125 BPM: 7.68 s.
+    std::string it = fixtures::it();
+    ModuleLoad why;
+    openmpt_module *module = module_load_memory(it.data(), long(it.size()), &why);
+    ASSERT_NE(module, nullptr);
+    static ModuleRender r;
+    module_render_start(&r, module, 48000, 1.0f);
+    static uint16_t block[MODULE_BLOCK_FRAMES * 2];
+    int loud_blocks_after_end = 0;
+    while (r.frames < 48000 * 20) {
+        ASSERT_EQ(module_render(&r, block, MODULE_BLOCK_FRAMES), MODULE_BLOCK_FRAMES);
+        int peak = 0;
+        for (uint16_t u : block) {
+            peak = std::max(peak, abs(int(u) - 32768));
+        }
+        loud_blocks_after_end += r.frames > 48000 * 8 && peak > 1000;
+    }
+    module_close(module);
+    EXPECT_GT(loud_blocks_after_end, 100);
 }
 
 TEST_F(MusicTest, AMissingModuleIsLoggedAndPlaysNothing) {
@@ -154,7 +229,7 @@ TEST_F(MusicTest, VolumeOffIsSilentUntilSetBack) {
     ASSERT_EQ(start_music("1"), 1);
     EXPECT_NE(music_module, nullptr);
     EXPECT_EQ(music_started, 0);
-    EXPECT_NEAR(music_player->volume, 1.0f / 255, 1e-6);
+    EXPECT_NEAR(music_player->render.volume, 1.0f / 255, 1e-6);
     settle_then_listen();
     feed_for(300);
     EXPECT_EQ(capture.peak(), 0);
@@ -162,7 +237,7 @@ TEST_F(MusicTest, VolumeOffIsSilentUntilSetBack) {
     set_option_value(OPT_MUSIC_VOLUME, 0);
     apply_music_volume();
     EXPECT_EQ(music_started, 1);
-    EXPECT_FLOAT_EQ(music_player->volume, 1.0f);
+    EXPECT_FLOAT_EQ(music_player->render.volume, 1.0f);
     settle_then_listen();
     feed_for(300);
     EXPECT_GT(capture.peak(), 500);
@@ -174,7 +249,7 @@ TEST_F(MusicTest, LevelsFollowTheOption) {
     for (int v : {0, 2, 4}) {
         set_option_value(OPT_MUSIC_VOLUME, v);
         ASSERT_EQ(start_music("1"), 1);
-        EXPECT_NEAR(music_player->volume, (255 - 51 * v) / 255.0f, 1e-6);
+        EXPECT_NEAR(music_player->render.volume, (255 - 51 * v) / 255.0f, 1e-6);
         settle_then_listen();
         feed_for(300);
         int peak = capture.peak();
@@ -197,7 +272,7 @@ TEST_F(MusicTest, VolumeLevelsAreClampedToOneTo255) {
     const Case cases[] = {{-40, 1}, {0, 1}, {1, 1}, {128, 128}, {255, 255}, {256, 255}, {1000, 255}};
     for (const Case &c : cases) {
         set_music_volume(c.level);
-        EXPECT_FLOAT_EQ(music_player->volume, c.expected / 255.0f) << c.level;
+        EXPECT_FLOAT_EQ(music_player->render.volume, c.expected / 255.0f) << c.level;
     }
 }
 
@@ -210,18 +285,18 @@ TEST_F(MusicTest, SwitchingAwayPausesAndComingBackResumes) {
     feed_for(100);
     display_music_pause_hook();
     EXPECT_EQ(music_started, 1);
-    long paused_at = duh_sigrenderer_get_position(music_player->renderer);
+    long paused_at = music_player->render.frames;
     EXPECT_GT(paused_at, 0);
     settle_then_listen();
     feed_for(300);
     EXPECT_EQ(capture.peak(), 0);
-    EXPECT_EQ(duh_sigrenderer_get_position(music_player->renderer), paused_at) << "nothing rendered";
+    EXPECT_EQ(music_player->render.frames, paused_at) << "nothing rendered";
     display_music_resume_hook();
     settle_then_listen();
     feed_for(300);
     EXPECT_GT(capture.peak(), 500);
     // Where it stopped, not from the beginning: the module renders on from the paused position.
-    EXPECT_GT(duh_sigrenderer_get_position(music_player->renderer), paused_at);
+    EXPECT_GT(music_player->render.frames, paused_at);
 
     set_option_value(OPT_MUSIC_VOLUME, VOLUME_OFF);
     apply_music_volume();
@@ -265,7 +340,7 @@ TEST_F(MusicTest, FadeOutStepsDownToSilenceAndPauses) {
         EXPECT_EQ(traced.back(), 0);
         EXPECT_EQ(music_started, 0);
         EXPECT_EQ(music_player->paused, 1);
-        EXPECT_NEAR(music_player->volume, 1.0f / 255, 1e-6); // 0 is held at the lowest volume
+        EXPECT_NEAR(music_player->render.volume, 1.0f / 255, 1e-6); // 0 is held at the lowest volume
     }
     // Without a player the fade only takes its time.
     EXPECT_EQ(start_music("-1"), 0);

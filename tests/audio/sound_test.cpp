@@ -59,8 +59,11 @@ int long_sound() {
 // Quiet before a measurement: nothing left playing, and a fresh stretch of capture.
 void silence_then_listen() {
     stop_all_sounds();
-    listen_for(150);
-    capture.start();
+    ASSERT_TRUE(capture.skip(150)) << "the mixer stopped";
+}
+
+void listen(int ms) {
+    ASSERT_TRUE(capture.listen(ms)) << "no " << ms << " ms of sound captured";
 }
 
 std::string log_text_now() {
@@ -74,10 +77,11 @@ TEST(Sound, NamedSoundsLoadInOrderAndTheRainFromItsOgg) {
     }
     SAMPLE *rain = sound_table[sound_rain].sample;
     ASSERT_NE(rain, nullptr);
+    // Resampled from its 22050 Hz to the output's rate.
     EXPECT_EQ(rain->bits, 16);
     EXPECT_EQ(rain->stereo, 0);
-    EXPECT_EQ(rain->freq, 22050);
-    EXPECT_NEAR(int(rain->len), 11025, 64);
+    EXPECT_EQ(rain->freq, 48000);
+    EXPECT_NEAR(int(rain->len), 24000, 140);
     EXPECT_EQ(sound_table[sound_rain].priority, 255);
     EXPECT_EQ(std::string(sound_table[sound_rain].name), "sounds/rain");
 }
@@ -106,7 +110,21 @@ TEST(Sound, TableIsFullAt256) {
     sample_count = saved;
 }
 
-// Damaged files are refused with a log line; a damaged .wav gives way to the .ogg beside it.
+// Frames from the first to the last whose left channel reaches `threshold`: how long a sound
+// played.
+int heard_frames(const std::vector<int> &v, int threshold) {
+    int first = -1, last = -1;
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        if (abs(v[i]) >= threshold) {
+            first = first < 0 ? int(i / 2) : first;
+            last = int(i / 2);
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// A damaged or unreadable .wav is refused with a log line and gives way to the .ogg beside it; a
+// .wav whose header claims more data than the file holds plays what it holds.
 TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
     std::string good = fixtures::wav(11025, 2, 300, 1000);
     std::string huge = good;
@@ -115,16 +133,19 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
     struct Case {
         const char *name;
         std::string wav, ogg;
-        int loads;            // 1 loads, 0 refused
+        int frames;           // of the loaded sample at 48000 Hz, -1 refused
         const char *log_line; // expected in the log, or none
     };
     const Case cases[] = {
-        {"d_huge", huge, "", 0, "Can't load sound: d_huge.wav\n"},
-        {"d_trunc", good.substr(0, 50), "", 0, "Can't load sound: d_trunc.wav\n"},
-        {"d_notwav", "RIFF....AVI LIST", "", 0, "Can't load sound: d_notwav.wav\n"},
-        {"d_ogg", "", "OggS but nothing that decodes", 0, "Can't decode sound: d_ogg.ogg\n"},
-        {"d_both", huge, fixtures::ogg(11025, 2, 2000, 0.4f), 1, "Can't load sound: d_both.wav\n"},
-        {"d_padded", odd_chunk, "", 1, nullptr},
+        {"d_notwav", "RIFF....AVI LIST", "", -1, "Can't load sound: d_notwav.wav\n"},
+        {"d_cut", good.substr(0, 30), "", -1, "Can't load sound: d_cut.wav\n"},
+        {"d_nodata", good.substr(0, 44), "", -1, "Can't load sound: d_nodata.wav\n"},
+        {"d_three", fixtures::wav(11025, 3, 300, 1000), "", -1,
+         "Unsupported sound format (3 channels, 11025 Hz): d_three.wav\n"},
+        {"d_ogg", "", "OggS but nothing that decodes", -1, "Can't decode sound: d_ogg.ogg\n"},
+        {"d_both", good.substr(0, 30), fixtures::ogg(11025, 2, 2205, 0.4f), 9600, "Can't load sound: d_both.wav\n"},
+        {"d_padded", odd_chunk, "", 1306, nullptr},
+        {"d_huge", huge, "", 1306, nullptr},
     };
     for (const Case &c : cases) {
         if (!c.wav.empty()) {
@@ -134,45 +155,102 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
             test_write_file(data_dir + "/" + c.name + ".ogg", c.ogg);
         }
         int n = load_sound(c.name, 0);
-        EXPECT_EQ(n >= 0, c.loads == 1) << c.name;
+        EXPECT_EQ(n >= 0, c.frames >= 0) << c.name;
         if (c.log_line) {
             EXPECT_NE(log_text_now().find(c.log_line), std::string::npos) << c.name;
         }
         if (n >= 0) {
             EXPECT_EQ(sound_table[n].sample->stereo, 1) << c.name;
-            EXPECT_EQ(sound_table[n].sample->freq, 11025) << c.name;
+            EXPECT_EQ(sound_table[n].sample->freq, 48000) << c.name;
+            EXPECT_NEAR(int(sound_table[n].sample->len), c.frames, 2) << c.name;
         }
     }
 }
 
-// The file's signed 16-bit and unsigned 8-bit data both become the library's unsigned samples.
-TEST(Sound, WavDataReachesTheSampleUnchanged) {
-    test_write_file(data_dir + "/w16.wav", fixtures::wav(8000, 1, 10, 1000, 5));
-    std::string w8 = fixtures::wav(8000, 2, 4, 0);
-    w8[34] = 8;                    // bits per sample
-    fixtures::put32_at(w8, 40, 8); // 4 stereo frames of 8 bits
-    w8.replace(44, std::string::npos, std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8));
-    test_write_file(data_dir + "/w8.wav", w8);
-    int a = load_sound("w16", 0);
-    ASSERT_GE(a, 0);
-    const uint16_t *p = static_cast<const uint16_t *>(sound_table[a].sample->data);
-    EXPECT_EQ(sound_table[a].sample->len, 10u);
+// Every kind of .wav a player may drop in (any sample width, floating point, ADPCM, the
+// extensible header) becomes a 16-bit sample at the output's 48000 Hz that keeps its length and
+// level, and plays for that long. A 16-bit file at 48000 Hz reaches the sample bit for bit.
+TEST(Sound, EveryKindOfWavLoadsAndPlaysAtItsLength) {
+    struct Case {
+        const char *name;
+        int format, rate, channels;
+        int padding; // silent frames the format may add at the end (ADPCM fills its last block)
+    };
+    const Case cases[] = {
+        {"k_u8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 0},
+        {"k_s16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 0},
+        {"k_s16_16k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16000, 1, 0},
+        {"k_s24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 0},
+        {"k_s32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 22050, 1, 0},
+        {"k_float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 0},
+        {"k_double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 8000, 1, 0},
+        {"k_ulaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0},
+        {"k_msadpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 1, 0},
+        {"k_imaadpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 44100, 2, 1200},
+        {"k_ext24", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 2, 0},
+        {"k_extfloat", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 96000, 1, 0},
+    };
+    const double amplitude = 0.5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Half a second of a 200 Hz square wave.
+        ASSERT_TRUE(fixtures::sound_file(data_dir + "/" + c.name + ".wav", c.format, c.rate, c.channels, c.rate / 2,
+                                         amplitude, c.rate / 400));
+        int n = load_sound(c.name, 0);
+        ASSERT_GE(n, 0);
+        SAMPLE *s = sound_table[n].sample;
+        EXPECT_EQ(s->bits, 16);
+        EXPECT_EQ(s->freq, 48000);
+        EXPECT_EQ(s->stereo, c.channels == 2 ? 1 : 0);
+        EXPECT_GE(double(s->len), 24000.0 - 24.0); // 0.1 %
+        EXPECT_LE(double(s->len), 24000.0 + 24.0 + c.padding);
+        // A square wave's RMS level is its amplitude, whatever filtering did to its edges.
+        const uint16_t *p = static_cast<const uint16_t *>(s->data);
+        const unsigned long values = 24000 * (s->stereo ? 2 : 1);
+        double sum = 0;
+        for (unsigned long i = 0; i < values && i < s->len * (s->stereo ? 2 : 1); i++) {
+            double v = (int(p[i]) - 32768) / 32768.0;
+            sum += v * v;
+        }
+        EXPECT_NEAR(std::sqrt(sum / double(values)), amplitude, 0.03);
+
+        silence_then_listen();
+        ASSERT_GE(play_sound(n, 255, 127, 1000, 0), 0);
+        listen(700);
+        // Centred at full volume the mixer plays the sound at half its level.
+        EXPECT_NEAR(heard_frames(capture.since_mark(), 4000), 24000, 24);
+    }
+    // Bit for bit when nothing needs converting.
+    test_write_file(data_dir + "/k_exact.wav", fixtures::wav(48000, 1, 10, 1000, 5));
+    int exact = load_sound("k_exact", 0);
+    ASSERT_GE(exact, 0);
+    const uint16_t *p = static_cast<const uint16_t *>(sound_table[exact].sample->data);
+    EXPECT_EQ(sound_table[exact].sample->len, 10u);
     EXPECT_EQ(p[0], 0x8000 - 1000);
     EXPECT_EQ(p[5], 0x8000 + 1000);
-    int b = load_sound("w8", 0);
-    ASSERT_GE(b, 0);
-    SAMPLE *s = sound_table[b].sample;
-    EXPECT_EQ(s->bits, 8);
-    EXPECT_EQ(s->stereo, 1);
-    EXPECT_EQ(s->len, 4u);
-    EXPECT_EQ(static_cast<const uint8_t *>(s->data)[7], 0x80);
+}
+
+// The frequency argument still changes the pitch: at 700 a sound plays 1/0.7 as long.
+TEST(Sound, FrequencyStretchesTheSound) {
+    ASSERT_TRUE(fixtures::sound_file(data_dir + "/slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 24000, 0.5,
+                                     120));
+    int n = load_sound("slow", 0);
+    ASSERT_GE(n, 0);
+    for (int frequency : {700, 1000, 1500}) {
+        silence_then_listen();
+        ASSERT_GE(play_sound(n, 255, 127, frequency, 0), 0);
+        listen(1000);
+        // The mixer steps rates in 1/256 units away from 1000: within 0.5 %.
+        EXPECT_NEAR(heard_frames(capture.since_mark(), 4000), 24000.0 * 1000 / frequency, 24000.0 * 5 / frequency)
+            << frequency;
+    }
 }
 
 TEST(Sound, PlayedEffectIsHeardAndTheOggOneToo) {
     for (int number : {sound_brick_hit, sound_rain}) {
         silence_then_listen();
         EXPECT_GE(play_sound(number, 255, 127, 1000, 0), 0);
-        listen_for(300);
+        listen(300);
         EXPECT_GT(capture.peak(), 1000) << "sound " << number;
     }
 }
@@ -195,7 +273,7 @@ TEST(Sound, EffectsVolumeScalesAndOffPlaysNothing) {
             ASSERT_GE(voice, 0);
             EXPECT_EQ(voice_get_volume(voice), c.expected);
         }
-        listen_for(250);
+        listen(250);
         int peak = capture.peak();
         if (c.option == 0) {
             loud_peak = peak;
@@ -213,7 +291,7 @@ TEST(Sound, PlayingASoundAgainRestartsItInsteadOfLayering) {
     int n = long_sound();
     silence_then_listen();
     play_sound(n, 255, 127, 1000, 0);
-    listen_for(200);
+    listen(200);
     int single = capture.peak();
     silence_then_listen();
     play_sound(n, 255, 127, 1000, 0);
@@ -223,7 +301,7 @@ TEST(Sound, PlayingASoundAgainRestartsItInsteadOfLayering) {
         instances += voice_check(v) == sound_table[n].sample;
     }
     EXPECT_EQ(instances, 1);
-    listen_for(200);
+    listen(200);
     EXPECT_NEAR(capture.peak(), single, single / 10);
     EXPECT_EQ(sound_table[n].restart, 10);
 }
@@ -232,7 +310,9 @@ TEST(Sound, IllegalPanIsLoggedAndStillPlays) {
     int n = long_sound();
     silence_then_listen();
     EXPECT_GE(play_sound(n, 255, 300, 1000, 0), 0);
-    listen_for(200);
+    // The sound starts after the error's pause: listen from there.
+    capture.start();
+    listen(200);
     EXPECT_GT(capture.peak(), 1000);
     std::string log = log_text_now();
     EXPECT_NE(log.find("Illegal pan used: 300\n--controlled exit due to error--\n"), std::string::npos)
@@ -271,7 +351,7 @@ TEST(Sound, LoopsAreAdjustedAndStoppedUnlessTheMasterVolumeSaysNo) {
     EXPECT_EQ(stop_sound(n), 1);
     EXPECT_EQ(voice_check(voice), nullptr);
     silence_then_listen();
-    listen_for(200);
+    listen(200);
     EXPECT_EQ(capture.peak(), 0);
 }
 

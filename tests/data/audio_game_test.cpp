@@ -3,7 +3,6 @@
 // every module is heard without reaching full scale.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <chrono>
 #include <unistd.h>
 
 #include "audio/music.h"
@@ -54,24 +53,21 @@ int peak_of(const std::vector<int> &v, size_t from = 0) {
     return p;
 }
 
-// Listens at least ms milliseconds and until the capture holds that much sound since its mark,
-// so that a mixer running late on a busy machine is waited for (10 s at the most).
-template <typename F> void listen_captured(int ms, F each) {
-    listen_for(ms, each);
-    const size_t wanted = size_t(ms) * 44100 / 1000 * 4;
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (capture.size() < capture.mark + wanted && std::chrono::steady_clock::now() < give_up) {
-        listen_for(10, each);
-    }
+// Lets what is playing go on for `ms` milliseconds of sound, then starts a new stretch there.
+template <typename F> void skip(int ms, F each) {
+    ASSERT_TRUE(capture.skip(ms, each)) << "the mixer stopped";
 }
-void listen_captured(int ms) {
-    listen_captured(ms, [] {});
+// Listens until the capture holds `ms` milliseconds of sound since its mark.
+template <typename F> void listen(int ms, F each) {
+    ASSERT_TRUE(capture.listen(ms, each)) << "no " << ms << " ms of sound captured";
+}
+void listen(int ms) {
+    listen(ms, [] {});
 }
 
 void quiet_then_listen() {
     stop_all_sounds();
-    listen_for(100);
-    capture.start();
+    skip(100, [] {});
 }
 
 } // namespace
@@ -80,14 +76,14 @@ TEST(GameAudio, EveryGeneratedSoundLoadsAndIsHeard) {
     for (int i = 0; i < NUM_NAMED_SOUNDS; i++) {
         EXPECT_EQ(*named_sounds[i].number, i) << named_sounds[i].stem << " did not load";
     }
-    // The rain came from its Ogg file: a 16-bit mono sample at the rate it was made at.
+    // The rain came from its Ogg file: a 16-bit mono sample, resampled to the output's rate.
     ASSERT_GE(sound_rain, 0);
     SAMPLE *rain = sound_table[sound_rain].sample;
     ASSERT_NE(rain, nullptr);
     EXPECT_EQ(rain->bits, 16);
     EXPECT_EQ(rain->stereo, 0);
-    EXPECT_EQ(rain->freq, 44100);
-    EXPECT_GT(rain->len, 44100u * 2);
+    EXPECT_EQ(rain->freq, 48000);
+    EXPECT_GT(rain->len, 48000u * 2);
 
     for (int i = 0; i < NUM_NAMED_SOUNDS; i++) {
         int number = *named_sounds[i].number;
@@ -99,7 +95,7 @@ TEST(GameAudio, EveryGeneratedSoundLoadsAndIsHeard) {
         quiet_then_listen();
         ASSERT_GE(play_sound(number, 255, 127, 1000, 0), 0);
         int ms = std::min(400, int(1000.0 * s->len / s->freq) + 100);
-        listen_captured(ms);
+        listen(ms);
         std::vector<int> heard = capture.since_mark();
         EXPECT_GT(peak_of(heard), 1000);
         EXPECT_EQ(clipped(heard), 0);
@@ -115,9 +111,9 @@ TEST(GameAudio, FireAndIceLoopPastTheirEnd) {
         quiet_then_listen();
         ASSERT_GE(play_sound(number, 127, 127, 1000, 1), 0);
         // Listen past the loop's end; the last stretch must still carry the sound.
-        listen_captured(int(seconds * 1000) + 500);
+        listen(int(seconds * 1000) + 500);
         size_t before = capture.size();
-        listen_for(300);
+        listen(int(seconds * 1000) + 800);
         std::vector<int> heard = capture.since_mark();
         size_t tail_from = std::min(heard.size(), (before - capture.mark) / 2);
         EXPECT_GT(peak_of(heard, tail_from), 300) << "number " << number;
@@ -131,11 +127,10 @@ TEST(GameAudio, EveryModuleThroughTheGamesPlayerIsHeardUnclipped) {
         std::string name = std::to_string(n);
         SCOPED_TRACE("music/" + name);
         ASSERT_EQ(start_music(name.c_str()), 1);
-        listen_for(200, feed_music);
-        capture.start();
-        listen_captured(1000, feed_music);
+        skip(200, feed_music);
+        listen(1000, feed_music);
         std::vector<int> heard = capture.since_mark();
-        ASSERT_GT(heard.size(), 44100u);
+        ASSERT_GT(heard.size(), 48000u);
         EXPECT_GT(peak_of(heard), 2000) << "too quiet";
         EXPECT_EQ(clipped(heard), 0);
     }

@@ -1,5 +1,6 @@
-// The generated music: each module loads with DUMB, renders audibly without clipping, plays at
-// least a minute before it repeats and returns to its loop after its intro.
+// The generated music: each module renders through the game's player audibly and without
+// touching the limiter, plays at least a minute before it repeats and returns to its loop after
+// its intro.
 #include <cmath>
 #include <dirent.h>
 #include <fstream>
@@ -8,7 +9,7 @@
 #include <set>
 
 #include "tests/data/audio_test_util.h"
-#include "tools/mkaudio/dumb_render.h"
+#include "tools/mkaudio/song_render.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string module_file(const std::string &name) {
     return "";
 }
 
-double window_rms(const ModuleRender &r, double from_s, double seconds) {
+double window_rms(const SongRender &r, double from_s, double seconds) {
     size_t a = size_t(from_s * r.rate) * 2,
            b = std::min(r.pcm.size(), size_t((from_s + seconds) * r.rate) * 2);
     double sum = 0;
@@ -59,10 +60,10 @@ class AudioMusicModule : public ::testing::TestWithParam<int> {};
 TEST_P(AudioMusicModule, RendersAudiblyUnclippedAndLoopsAfterAMinute) {
     std::string path = module_file(std::to_string(GetParam()));
     ASSERT_NE(path, "");
-    ModuleRender r;
-    ASSERT_TRUE(render_module(path, 6.0, 200.0, r)) << "DUMB cannot load " << path;
+    SongRender r;
+    ASSERT_TRUE(render_song(path, 6.0, 200.0, r)) << "the player cannot load " << path;
 
-    // The mix stays below full scale before any clipping, with a decibel to spare.
+    // The mix stays below full scale with a decibel to spare, so the limiter never acts on it.
     EXPECT_LT(r.peak, 0.891) << "peak " << 20 * std::log10(r.peak) << " dBFS";
     EXPECT_GT(r.rms, 0.03) << "overall level " << 20 * std::log10(r.rms) << " dBFS";
 
@@ -70,10 +71,7 @@ TEST_P(AudioMusicModule, RendersAudiblyUnclippedAndLoopsAfterAMinute) {
     ASSERT_GT(r.loop_seconds, 0) << "never went back to an earlier order";
     EXPECT_GE(r.loop_seconds, 60.0);
     EXPECT_GE(r.loop_to_order, 1);
-    DUH *duh = load_module_file(path);
-    ASSERT_NE(duh, nullptr);
-    EXPECT_EQ(r.last_order, dumb_it_sd_get_n_orders(duh_get_it_sigdata(duh)) - 1);
-    unload_duh(duh);
+    EXPECT_EQ(r.last_order, r.num_orders - 1);
 
     // And it goes on playing after the loop: the render reached loop + 6 s, audibly.
     EXPECT_GE(r.pcm.size() / 2, size_t((r.loop_seconds + 5.9) * r.rate));
@@ -84,24 +82,12 @@ TEST_P(AudioMusicModule, TheLoopSoundsLikeItsStart) {
     // After the loop the song must play what it played when it first reached that order.
     std::string path = module_file(std::to_string(GetParam()));
     ASSERT_NE(path, "");
-    ModuleRender r;
-    ASSERT_TRUE(render_module(path, 4.0, 200.0, r));
+    SongRender r;
+    ASSERT_TRUE(render_song(path, 4.0, 200.0, r));
     ASSERT_GT(r.loop_to_order, 0);
-    // Where the song first reached the loop order: a render stopped there.
-    DUH *duh = load_module_file(path);
-    ASSERT_NE(duh, nullptr);
-    DUH_SIGRENDERER *sr = duh_start_sigrenderer(duh, 0, 2, 0);
-    DUMB_IT_SIGRENDERER *itsr = duh_get_it_sigrenderer(sr);
-    sample_t **buf = allocate_sample_buffer(2, 64);
-    long first_reach = 0;
-    while (dumb_it_sr_get_current_order(itsr) < r.loop_to_order && first_reach < 120L * r.rate) {
-        dumb_silence(buf[0], 128);
-        first_reach += duh_sigrenderer_generate_samples(sr, 1.0f, 65536.0f / r.rate, 64, buf);
-    }
-    destroy_sample_buffer(buf);
-    duh_end_sigrenderer(sr);
-    unload_duh(duh);
-    double first_s = double(first_reach) / r.rate;
+    // Where the song first reached the loop order.
+    ASSERT_TRUE(r.first_seen.count(r.loop_to_order));
+    double first_s = r.first_seen[r.loop_to_order];
     // Compare the loudness of the two stretches in quarter seconds; a wrong jump would put the
     // intro or another section there instead.
     int close = 0, windows = 12;

@@ -11,9 +11,9 @@ const int ROWS = 64; // a section: four bars of sixteen rows (sixteenth notes)
 const int BAR = 16;
 const int STEP = 2;       // a melody step is an eighth note
 const int ECHO_DELAY = 3; // rows
-const double XM_MASTER = 0.65;
-const double MOD_MASTER = 0.7;
-const double S3M_MASTER = 0.6;
+const double XM_MASTER = 1.1;
+const double MOD_MASTER = 1.05;
+const double S3M_MASTER = 1.2;
 
 const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
 const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -53,8 +53,9 @@ struct Composer {
         : plan(s), scale(s.minor ? MINOR : MAJOR),
           ch(s.format == ModuleFormat::MOD ? MOD_CHANNELS : XM_CHANNELS), wide(s.format != ModuleFormat::MOD),
           keyoff(s.format == ModuleFormat::XM) {
-        // DUMB adds the channels up without limiting: these leave the loudest moments of every
-        // tune a few decibels below full scale.
+        // The player mixes each format at its own level: these bring the tunes to one loudness,
+        // with their loudest moments a few decibels below full scale (and the loudest level of
+        // any part still within a channel's 64).
         double master = s.format == ModuleFormat::XM ? XM_MASTER : (wide ? S3M_MASTER : MOD_MASTER);
         auto level = [&](int v) { return static_cast<int>(std::lround(v * master)); };
         vol = {level(s.vol_lead), level(s.vol_bass), level(s.vol_pad), level(s.vol_arp), level(s.vol_drums)};

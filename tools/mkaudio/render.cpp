@@ -2,11 +2,12 @@
 // each file's length, peak and RMS level printed as a table.
 #include <cstdio>
 #include <cstring>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
-#include "tools/mkaudio/dumb_render.h"
 #include "tools/mkaudio/mkaudio.h"
+#include "tools/mkaudio/song_render.h"
 
 namespace {
 
@@ -17,43 +18,19 @@ struct Pcm {
 };
 
 bool read_wav(const std::string &path, Pcm &out) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) {
+    SF_INFO info;
+    memset(&info, 0, sizeof(info));
+    SNDFILE *sf = sf_open(path.c_str(), SFM_READ, &info);
+    if (!sf) {
         return false;
     }
-    std::vector<uint8_t> b;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-        b.insert(b.end(), buf, buf + n);
-    }
-    fclose(f);
-    auto u16 = [&](size_t o) { return unsigned(b[o] | (b[o + 1] << 8)); };
-    auto u32 = [&](size_t o) { return uint32_t(u16(o) | (u16(o + 2) << 16)); };
-    if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) != 0 || memcmp(b.data() + 8, "WAVE", 4) != 0) {
-        return false;
-    }
-    size_t pos = 12;
-    bool have_fmt = false;
-    while (pos + 8 <= b.size()) {
-        uint32_t size = u32(pos + 4);
-        size_t body = pos + 8;
-        if (body + size > b.size()) {
-            return false;
-        }
-        if (memcmp(b.data() + pos, "fmt ", 4) == 0 && size >= 16) {
-            out.channels = u16(body + 2);
-            out.rate = u32(body + 4);
-            have_fmt = u16(body) == 1 && u16(body + 14) == 16;
-        } else if (memcmp(b.data() + pos, "data", 4) == 0 && have_fmt) {
-            for (size_t i = 0; i + 1 < size; i += 2) {
-                out.s.push_back(static_cast<int16_t>(u16(body + i)));
-            }
-            return true;
-        }
-        pos = body + size + (size & 1);
-    }
-    return false;
+    out.rate = info.samplerate;
+    out.channels = info.channels;
+    out.s.resize(size_t(info.frames) * size_t(info.channels));
+    sf_count_t got = sf_readf_short(sf, out.s.data(), info.frames);
+    sf_close(sf);
+    out.s.resize(size_t(got) * size_t(info.channels));
+    return got > 0;
 }
 
 bool read_ogg(const std::string &path, Pcm &out) {
@@ -160,8 +137,8 @@ int render_audio(const std::string &game_dir, const std::string &out_dir) {
                 break;
             }
         }
-        ModuleRender r;
-        if (found.empty() || !render_module(game_dir + "/" + found, 4.0, 240.0, r)) {
+        SongRender r;
+        if (found.empty() || !render_song(game_dir + "/" + found, 4.0, 240.0, r)) {
             printf("| music/%-24d | missing or unreadable\n", n);
             ok = 0;
             continue;
