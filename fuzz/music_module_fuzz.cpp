@@ -15,8 +15,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_start_library();
-    char dir[] = "/tmp/pv_music_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("music", 0755) != 0) {
+    fuzz_enter_temp_dir("music");
+    if (mkdir("music", 0755) != 0) {
         abort();
     }
     music_init();
