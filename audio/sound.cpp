@@ -2,7 +2,6 @@
 #include "audio/sound.h"
 
 #include <allegro.h>
-#include <cstdlib>
 #include <cstring>
 
 #include "audio/audio_local.h"
@@ -11,7 +10,6 @@
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
-#include "platform/platform.h"
 
 SoundEntry sound_table[MAX_SOUNDS];
 int32_t sample_count = 0;

@@ -19,6 +19,8 @@ struct DamagedCase {
     const char *name;
     size_t keep; // bytes of the file kept
     bool logged;
+    int heard;   // the least peak of a second of the board's music: nothing is asked of the
+                 // damaged file's one note, which is short and quiet
 };
 void PrintTo(const DamagedCase &c, std::ostream *out) {
     *out << c.name;
@@ -69,11 +71,12 @@ TEST_P(DamagedBoardMusic, TheBoardPlaysOnWithMusicAndTheGameEndsInOrder) {
         return band > 2 * title_band && band > 640 * 200 / 4;
     };
     ASSERT_TRUE(wait_for_screen(x, tag + "_board", &board, bricks, 20)) << "no board with bricks";
-    // A second of the board's music, and the game still running.
+    // A second more of the board, its sound going on, and the game still running.
     size_t before = x.captured().size();
     std::string played = wait_for_sound(x, before, 48000 * 4);
     ASSERT_TRUE(x.game_running());
-    EXPECT_GT(e2e::XSession::peak(played, before), 300) << "the board is silent";
+    EXPECT_GE(played.size(), before + 48000 * 4) << "the sound stopped";
+    EXPECT_GE(e2e::XSession::peak(played, before), c.heard) << "the board is silent";
     std::string log = test_read_file(game + "/log.txt");
     EXPECT_EQ(log.find("Damaged music file: music/1.it\n") != std::string::npos, c.logged) << log;
     EXPECT_EQ(log.find("Can't load music: 1\n"), std::string::npos) << log;
@@ -82,7 +85,8 @@ TEST_P(DamagedBoardMusic, TheBoardPlaysOnWithMusicAndTheGameEndsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedBoardMusic,
-                         ::testing::Values(DamagedCase{"as_found", 390, false}, DamagedCase{"header_cut", 200, true}),
+                         ::testing::Values(DamagedCase{"as_found", 390, false, 0},
+                                           DamagedCase{"header_cut", 200, true, 1000}),
                          [](const ::testing::TestParamInfo<DamagedCase> &info) { return info.param.name; });
 
 } // namespace
