@@ -6,6 +6,7 @@
 
 #include "boards/grid.h"
 #include "editor/editor_local.h"
+#include "frame/bmp.h"
 #include "frame/display.h"
 #include "frame/input.h"
 #include "frame/log.h"
@@ -145,7 +146,7 @@ int save_brick_types(const char *path) {
                      BRICK_CELL_H * (r + 1) - 1, uint8_t(brick_cell(c, r).type));
         }
     }
-    const int ok = save_bitmap(path, types, default_palette) == 0;
+    const int ok = bmp_save(path, types, default_palette);
     destroy_bitmap(types);
     if (!ok) {
         log_line("Editor: cannot save %s", path);

@@ -6,6 +6,7 @@
 #include <allegro.h>
 #include <cstring>
 
+#include "frame/bmp.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "saf/saf.h"
@@ -96,7 +97,7 @@ int convert_bmp_to_safi(BITMAP *picture, CKeyList *keys, const RGB *palette) {
                 // The file holds only values 0 to 4: show the author where it went wrong.
                 PALETTE shown;
                 get_palette(shown);
-                save_bitmap("temp.bmp", picture, shown);
+                bmp_save("temp.bmp", picture, shown);
                 clear_keybuf();
                 readkey();
             }

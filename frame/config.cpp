@@ -12,6 +12,7 @@
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/safe_file.h"
+#include "platform/platform.h"
 
 int32_t cfg_screen_size = 3;
 int32_t cfg_window = 0;
@@ -23,7 +24,9 @@ static const char *const OPTION_KEYS[OPTIONS_PER_PAGE] = {"OPTION_0", "OPTION_1"
                                                           "OPTION_8", "OPTION_9"};
 
 void config_make_current() {
-    set_config_file(CONFIG_FILE);
+    char path[4096];
+    platform_resolve_path(CONFIG_FILE, path, sizeof(path));
+    set_config_file(path);
 }
 
 void read_display_settings() {
@@ -53,7 +56,7 @@ void options_read_current() {
 // by one that lost everything the game does not know of.
 static bool read_old_config(std::string *text) {
     text->clear();
-    FILE *f = fopen(CONFIG_FILE, "rb");
+    FILE *f = platform_fopen(CONFIG_FILE, "rb");
     if (!f) {
         if (errno == ENOENT) {
             return true;

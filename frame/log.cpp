@@ -15,7 +15,7 @@ static const char VERSION_TEXT[] = "VERSION 1.1";
 static const char RELEASE_DATE[] = "08.09.04";
 
 int log_open(const char *path) {
-    log_file = fopen(path, "w");
+    log_file = platform_fopen(path, "w");
     if (!log_file) {
         // A read-only folder: the player starting the game from a terminal still sees the lines.
         log_file = stderr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "frame/log.h"
+#include "platform/platform.h"
 
 static int fail_step = -1;
 
@@ -48,7 +49,10 @@ static void sync_folder(const char *path) {
     }
 }
 
-int write_file_whole(const char *path, const void *data, size_t size) {
+int write_file_whole(const char *game_path, const void *data, size_t size) {
+    char target[4096];
+    platform_write_path(game_path, target, sizeof(target));
+    const char *path = target[0] ? target : game_path;
     std::string temp = std::string(path) + ".tmp";
     FILE *f = injected(SAFE_FILE_OPEN) ? nullptr : fopen(temp.c_str(), "wb");
     if (!f) {

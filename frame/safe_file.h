@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-// Writes `size` bytes to `path` through a temporary file beside it ("PATH.tmp"): every write,
+// Writes `size` bytes to `path` (a relative path lands in the player's folder, see
+// platform_write_path) through a temporary file beside it ("PATH.tmp"): every write,
 // the flush, the fsync and the close are checked, and only then is the temporary file renamed
 // over `path` (and the folder synced, so the rename itself survives a crash). On any failure the
 // temporary file is removed, the old file stays as it was, one line names the file and the step

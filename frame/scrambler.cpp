@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/log.h"
+#include "frame/safe_file.h"
 #include "frame/startup.h"
 #include "platform/platform.h"
 
@@ -46,22 +47,16 @@ int make_esf(const char *name) {
     if (!in) {
         return 0;
     }
-    FILE *out = fopen(esf_name, "wb");
-    if (!out) {
-        fclose(in);
-        return 0;
-    }
-    uint8_t seed = uint8_t(game_rand() % 256);
-    game_srand(seed);
-    fputc(uint8_t(seed + ESF_SEED_OFFSET), out);
-    scramble_byte(ESF_CHECK_VALUE, out);
-    int c;
-    while ((c = fgetc(in)) != EOF) {
-        scramble_byte(c, out);
+    std::string text;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), in)) > 0) {
+        text.append(chunk, got);
     }
     fclose(in);
-    fclose(out);
-    return 1;
+    const uint8_t seed = uint8_t(game_rand() % 256);
+    const std::string esf = esf_encode(text, seed);
+    return write_file_whole(esf_name, esf.data(), esf.size());
 }
 
 int load_esf(const char *name) {

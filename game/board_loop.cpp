@@ -13,6 +13,7 @@
 #include "boards/hooks.h"
 #include "boards/packs.h"
 #include "editor/editor.h"
+#include "frame/bmp.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
@@ -360,7 +361,7 @@ static void developer_keys() {
         run_editor();
     }
     if (input_key(KEY_S) && screen_image) {
-        save_bitmap("temp.bmp", screen_image, nullptr);
+        bmp_save("temp.bmp", screen_image, nullptr);
     }
     if (input_key(KEY_H)) {
         enter_highscore();

@@ -192,7 +192,7 @@ static bool exists(const std::string &p) {
     return stat(p.c_str(), &st) == 0;
 }
 
-int platform_resolve_path(const char *path, char *out, size_t size) {
+int platform_case_path(const char *path, char *out, size_t size) {
     auto give = [&](const std::string &p, int found) {
         if (p.size() + 1 > size) {
             if (size) {
@@ -250,10 +250,11 @@ int platform_resolve_path(const char *path, char *out, size_t size) {
 }
 
 FILE *platform_fopen(const char *path, const char *mode) {
-    if (strchr(mode, 'w') || strchr(mode, 'a')) {
-        return fopen(path, mode);
-    }
     char resolved[4096];
-    platform_resolve_path(path, resolved, sizeof(resolved));
+    if (strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+')) {
+        platform_write_path(path, resolved, sizeof(resolved));
+    } else {
+        platform_resolve_path(path, resolved, sizeof(resolved));
+    }
     return fopen(resolved[0] ? resolved : path, mode);
 }

@@ -49,10 +49,42 @@ int platform_quit_signal();
 // text of a request the server refused, and the game goes on.
 void platform_watch_display(void (*lost)(), void (*error)(const char *text));
 
-// Relative data paths: tries the path as given and, when it does not exist, resolves it one
-// component at a time without regard to letter case. Writes the path to open into out and
-// returns 1 when a file or folder was found, else copies the path unchanged and returns 0.
-int platform_resolve_path(const char *path, char *out, size_t size);
+// Where the game's files live, decided once at start-up. The data folder is data_dir when given,
+// else the executable's folder when it holds the game's data (a build folder, a portable copy),
+// else the installed data folder found from the executable (../share/games/pellavine). The
+// player's files are kept in the data folder itself while it is writable and not the installed
+// one; otherwise in the player's folders below (created on first use, mode 0700). Changes the
+// working folder to the data folder. Returns 0 when the data folder does not exist.
+int platform_setup_folders(const char *data_dir);
+// Back to using every path as given (tools and tests that set the folders up).
+void platform_clear_folders();
 
-// fopen through platform_resolve_path for reading modes; writing modes open as given.
+// The player's folders: config.ini in the first, log.txt in the last, everything else the game
+// keeps (scores, saves, added board packs, snapshots) in the second.
+enum { PLAYER_CONFIG, PLAYER_DATA, PLAYER_STATE, PLAYER_FOLDERS };
+// $XDG_CONFIG_HOME/pellavine, $XDG_DATA_HOME/pellavine or $XDG_STATE_HOME/pellavine; a variable
+// that is unset, empty or not absolute stands for ~/.config, ~/.local/share or ~/.local/state.
+// Returns 0 when there is no home folder to put it in.
+int platform_xdg_folder(int which, char *out, size_t size);
+// True for a folder the game may keep files in: one it may write to and that has at least one
+// write permission (a folder made read-only counts as such for root too).
+int platform_folder_is_writable(const char *dir);
+
+const char *platform_data_folder();            // absolute; "" before platform_setup_folders
+const char *platform_player_folder(int which); // the data folder while the player's files are there
+int platform_player_is_data();
+
+// A path the game reads: relative paths are looked for in the player's folder first, then in
+// the data folder, each time as given and, when that does not exist, one component at a time
+// without regard to letter case (data made on a case-insensitive system). Writes the path to
+// open into out and returns 1 when a file or folder was found, else writes the data folder's
+// path as given and returns 0.
+int platform_resolve_path(const char *path, char *out, size_t size);
+// The letter-case fallback alone, for a path as it stands (relative to the working folder).
+int platform_case_path(const char *path, char *out, size_t size);
+// A path the game writes: relative paths go to the player's folder, whose missing folders are
+// made. Returns 0 when a folder could not be made (out still names the file).
+int platform_write_path(const char *path, char *out, size_t size);
+
+// fopen through platform_resolve_path for reading modes, platform_write_path for the others.
 FILE *platform_fopen(const char *path, const char *mode);

@@ -1,6 +1,7 @@
 // The editor's snapshots: the area map or the rendered screen image saved as a picture.
 #include <allegro.h>
 
+#include "frame/bmp.h"
 #include "frame/display.h"
 #include "saf/saf_local.h"
 
@@ -13,7 +14,7 @@ void save_with_selector(const char *title, BITMAP *picture) {
     if (file_select_ex(title, path, nullptr, sizeof(path), 0, 0)) {
         PALETTE palette;
         get_palette(palette);
-        save_bitmap(path, picture, palette);
+        bmp_save(path, picture, palette);
     }
 }
 } // namespace
