@@ -1,11 +1,16 @@
-// Pellavine's entry point. The command line is not read.
+// Pellavine's entry point: the command line, then the game.
 #include <allegro.h>
+#include <cstdio>
 
+#include "game/command_line.h"
 #include "game/startup.h"
 
 int main(int argc, char **argv) {
-    (void)argc;
-    (void)argv;
-    run_game();
+    CommandLine cl;
+    int status = parse_command_line(argc, argv, &cl, stdout, stderr);
+    if (status != COMMAND_LINE_PLAY) {
+        return status;
+    }
+    run_game(cl);
 }
 END_OF_MAIN()

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "audio/sound.h"
 #include "boards/bat_gfx.h"
@@ -70,22 +69,46 @@ static void read_test_settings() {
     }
 }
 
-// The display: the selector unless the player turned it off, then the chosen mode; a mode that
-// cannot open brings the message and the selector again, until one opens.
+// This run's display mode from the command line: size 0 and window -1 where it gave none.
+static CommandLine run_mode;
+
+// The display: the selector unless the player turned it off or chose the mode on the command
+// line, then the chosen mode; a mode that cannot open brings the message and the selector again,
+// until one opens. A mode from the command line is for this run only: config.ini keeps its own,
+// and a selector set to come ONCE MORE still comes next time.
 static void open_display() {
-    if (option_value(OPT_SCREEN_MODE_SCREEN) != SCREEN_MODE_NOT_AGAIN) {
+    bool from_command_line = run_mode.size != 0 || run_mode.window >= 0;
+    if (!from_command_line && option_value(OPT_SCREEN_MODE_SCREEN) != SCREEN_MODE_NOT_AGAIN) {
         run_mode_selector();
     }
+    const int selector_setting = option_value(OPT_SCREEN_MODE_SCREEN);
     for (;;) {
         saf_reset_state();
-        opening_size = cfg_screen_size >= 1 && cfg_screen_size <= 5 ? cfg_screen_size : 1;
-        if (display_open(cfg_screen_size, cfg_window)) {
+        int size = from_command_line && run_mode.size ? run_mode.size : cfg_screen_size;
+        int window = from_command_line && run_mode.window >= 0 ? run_mode.window : cfg_window;
+        opening_size = size >= 1 && size <= 5 ? size : 1;
+        if (display_open(size, window)) {
+            if (from_command_line) {
+                set_option_value(OPT_SCREEN_MODE_SCREEN, selector_setting);
+            }
             return;
         }
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         log_line("%s", MODE_FAILED_MESSAGE);
         allegro_message("%s", MODE_FAILED_MESSAGE);
         run_mode_selector();
+        from_command_line = false;
+    }
+}
+
+// Where this run's files are, for a player looking for them.
+static void log_folders() {
+    log_line("Game data: %s", platform_data_folder());
+    if (platform_player_is_data()) {
+        log_line("Player's files: beside the game data");
+    } else {
+        log_line("Player's files: %s, %s and %s", platform_player_folder(PLAYER_CONFIG),
+                 platform_player_folder(PLAYER_DATA), platform_player_folder(PLAYER_STATE));
     }
 }
 
@@ -102,6 +125,7 @@ void game_init() {
     log_banner();
     log_line("Initializing the Allegro Library.");
     log_line("%s", allegro_id);
+    log_folders();
     install_keyboard();
     install_timer();
     install_joystick(JOY_TYPE_AUTODETECT);
@@ -143,7 +167,7 @@ static void load_game_artwork() {
     load_title_gfx();
 }
 
-void run_game() {
+void run_game(const CommandLine &cl) {
     const char *layout = keyboard_layout_code(platform_language_id());
     // The game's texts are 8-bit: read every byte as one character. The library's default,
     // UTF-8, hangs its configuration reader on a file with a broken multi-byte sequence.
@@ -151,12 +175,10 @@ void run_game() {
     allegro_init();
     // After the library, whose own handlers would end the process at once on some signals.
     watch_process_end();
-    char dir[4096];
-    if (platform_executable_dir(dir, sizeof(dir))) {
-        if (chdir(dir) != 0) {
-            // Stay where we are: relative paths then resolve against the current folder.
-        }
-    }
+    run_mode = cl;
+    // The data folder becomes the working folder; when it cannot be found the game stays where
+    // it is, and relative paths resolve against the current folder.
+    platform_setup_folders(cl.data);
     if (layout) {
         // An override survives the configuration files that are made current later on.
         char data[64];

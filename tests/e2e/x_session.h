@@ -138,8 +138,10 @@ class XSession {
 
     const std::string &display() const { return display_; }
 
-    // Extra environment entries ("NAME=value") for the games started from now on.
+    // Extra environment entries ("NAME=value") and command-line arguments for the games
+    // started from now on.
     std::vector<std::string> game_env;
+    std::vector<std::string> game_args;
 
     // Starts the game copy's pellavine in its own folder on this display, with a private home
     // whose ALSA default device writes to a file, so that nothing plays on a real card and the
@@ -163,7 +165,12 @@ class XSession {
                 }
             }
             std::string exe = game_dir + "/pellavine";
-            execl(exe.c_str(), exe.c_str(), (char *)nullptr);
+            std::vector<char *> argv{&exe[0]};
+            for (std::string &arg : game_args) {
+                argv.push_back(&arg[0]);
+            }
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
             _exit(127);
         }
         start_ = std::chrono::steady_clock::now();
