@@ -110,6 +110,28 @@ inline bool wait_until_still(e2e::XSession &x, const std::string &name, Shot *sh
     return false;
 }
 
+// On a settled board of a 640 x 480 window: the mouse moves the bat and a click launches the
+// ball; true once the playfield differs from `board` in more than 200 pixels. A loaded machine
+// may take a while to show the moving ball, so it looks again until it does.
+inline bool launch_and_see_play(e2e::XSession &x, const Shot &board, const std::string &name) {
+    for (int i = 0; i < 4; i++) {
+        x.xdotool("mousemove " + std::to_string(200 + 60 * i) + " 400");
+        e2e::pause_ms(150);
+    }
+    x.click_at(320, 400);
+    auto moved = [&](const Shot &s) {
+        int changed = 0;
+        for (int y = 40; y < 480; y++) {
+            for (int px = 0; px < 640; px++) {
+                changed += s.pixel(px, y) != board.pixel(px, y);
+            }
+        }
+        return changed > 200;
+    };
+    Shot playing;
+    return wait_for_screen(x, name, &playing, moved, 15);
+}
+
 // Waits until the game has played `bytes` more of sound than `from`, for at most timeout_s; what
 // it played since then.
 inline std::string wait_for_sound(e2e::XSession &x, size_t from, size_t bytes, double timeout_s = 20) {

@@ -11,37 +11,9 @@ namespace {
 
 using namespace e2e;
 
-// Writes root/relative, making its folders.
-void put_file(const std::string &root, const std::string &relative, const std::string &text) {
-    std::string path = root + "/" + relative;
-    for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; at++) {
-        mkdir(path.substr(0, at).c_str(), 0755);
-    }
-    test_write_file(path, text);
-}
-
-// A command's standard output and standard error, and its exit status.
-struct Ran {
-    int status;
-    std::string output;
-};
-Ran run(const std::string &cmd) {
-    Ran r{-1, ""};
-    if (FILE *p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-            r.output.append(buf, n);
-        }
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
-
 // Every file and folder below dir with its size, mode and time of change.
 std::string listing(const std::string &dir) {
-    return run("cd '" + dir + "' && find . -printf '%p %s %m %C@\\n' | sort").output;
+    return test_run_command("cd '" + dir + "' && find . -printf '%p %s %m %C@\\n' | sort").output;
 }
 
 int mode_of(const std::string &path) {
@@ -51,12 +23,13 @@ int mode_of(const std::string &path) {
 
 // A pack of the player's own, as a pack author writes it: one board of green bricks.
 void write_pack_source(const std::string &dir) {
-    put_file(dir, "pack.txt", "ID = 5\nNAME = MY OWN PACK\nCOL = #FF40FF\nICON = 1\ng = normal green\n");
+    test_write_file_in(dir, "pack.txt",
+                       "ID = 5\nNAME = MY OWN PACK\nCOL = #FF40FF\nICON = 1\ng = normal green\n");
     std::string board = "NAME = GREEN FIELDS\nMUSIC = 1\nBACKGROUND = dawn\nBACKGROUND2 = dawn_plain\nGRID\n";
     for (int row = 0; row < 24; row++) {
         board += row >= 2 && row < 10 ? ".ggggggggggggggggg.\n" : "...................\n";
     }
-    put_file(dir, "board01.txt", board);
+    test_write_file_in(dir, "board01.txt", board);
 }
 
 bool magenta(int c) {
@@ -66,8 +39,8 @@ bool magenta(int c) {
 TEST(InstalledGame, PlaysFromAReadOnlyPrefixKeepingThePlayersFilesInTheirFolders) {
     const std::string root = test_make_temp_dir("installed");
     const std::string prefix = root + "/prefix";
-    Ran installed =
-        run("'" PELLAVINE_CMAKE "' --install '" PELLAVINE_BUILD_DIR "' --prefix '" + prefix + "'");
+    TestCommand installed = test_run_command(
+        "'" PELLAVINE_CMAKE "' --install '" PELLAVINE_BUILD_DIR "' --prefix '" + prefix + "'");
     ASSERT_EQ(installed.status, 0) << installed.output;
     const std::string games = prefix + "/games";
     const std::string data = prefix + "/share/games/pellavine";
@@ -76,13 +49,13 @@ TEST(InstalledGame, PlaysFromAReadOnlyPrefixKeepingThePlayersFilesInTheirFolders
     EXPECT_FALSE(test_file_exists(data + "/pellavine"));
 
     // The command line of the installed game, no display needed.
-    Ran version = run("'" + games + "/pellavine' --version");
+    TestCommand version = test_run_command("'" + games + "/pellavine' --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "Pellavine 1.1\n");
-    Ran help = run("'" + games + "/pellavine' --help");
+    TestCommand help = test_run_command("'" + games + "/pellavine' --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--fullscreen"), std::string::npos) << help.output;
-    Ran bogus = run("'" + games + "/pellavine' --bogus");
+    TestCommand bogus = test_run_command("'" + games + "/pellavine' --bogus");
     EXPECT_EQ(bogus.status, 2);
     EXPECT_NE(bogus.output.find("unknown option: --bogus"), std::string::npos) << bogus.output;
 
@@ -93,15 +66,15 @@ TEST(InstalledGame, PlaysFromAReadOnlyPrefixKeepingThePlayersFilesInTheirFolders
     const std::string config_dir = home + "/.config/pellavine";
     const std::string player_data = root + "/xdg/data/pellavine";
     const std::string state_dir = root + "/xdg/state/pellavine";
-    put_file(config_dir, "config.ini", windowed_config(1));
+    test_write_file_in(config_dir, "config.ini", windowed_config(1));
     // A pack the player compiled with the installed tool into their own folder.
     write_pack_source(root + "/my_pack");
-    ASSERT_EQ(run("mkdir -p '" + player_data + "/boardpacks/pack5'").status, 0);
-    Ran built = run("'" + games + "/pellavine-tool' pack build '" + root + "/my_pack' '" + player_data +
-                    "/boardpacks/pack5'");
+    ASSERT_EQ(test_run_command("mkdir -p '" + player_data + "/boardpacks/pack5'").status, 0);
+    TestCommand built = test_run_command("'" + games + "/pellavine-tool' pack build '" + root +
+                                         "/my_pack' '" + player_data + "/boardpacks/pack5'");
     ASSERT_EQ(built.status, 0) << built.output;
 
-    ASSERT_EQ(run("chmod -R a-w '" + prefix + "'").status, 0);
+    ASSERT_EQ(test_run_command("chmod -R a-w '" + prefix + "'").status, 0);
     const std::string before = listing(prefix);
 
     XSession x;
@@ -134,22 +107,7 @@ TEST(InstalledGame, PlaysFromAReadOnlyPrefixKeepingThePlayersFilesInTheirFolders
     ASSERT_TRUE(wait_for_screen(x, "installed_board", &board, bricks, 20)) << "no board of green bricks";
     ASSERT_TRUE(wait_until_still(x, "installed_board", &board, 640, 480, bricks))
         << "the board did not settle";
-    for (int i = 0; i < 4; i++) {
-        x.xdotool("mousemove " + std::to_string(200 + 60 * i) + " 400");
-        pause_ms(150);
-    }
-    x.click_at(320, 400);
-    auto moved = [&](const Shot &s) {
-        int changed = 0;
-        for (int y = 40; y < 480; y++) {
-            for (int px = 0; px < 640; px++) {
-                changed += s.pixel(px, y) != board.pixel(px, y);
-            }
-        }
-        return changed > 200;
-    };
-    Shot playing;
-    EXPECT_TRUE(wait_for_screen(x, "installed_playing", &playing, moved, 15)) << "nothing moved on the board";
+    EXPECT_TRUE(launch_and_see_play(x, board, "installed_playing")) << "nothing moved on the board";
     EXPECT_EQ(x.close_until_ended(30), 0);
 
     // The log and the settings are in the player's folders; nothing was written under the prefix
@@ -169,7 +127,7 @@ TEST(InstalledGame, PlaysFromAReadOnlyPrefixKeepingThePlayersFilesInTheirFolders
     EXPECT_FALSE(test_file_exists(root + "/config.ini"));
     EXPECT_FALSE(test_file_exists(root + "/log.txt"));
 
-    run("chmod -R u+w '" + prefix + "'");
+    test_run_command("chmod -R u+w '" + prefix + "'");
 }
 
 } // namespace

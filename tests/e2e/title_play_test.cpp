@@ -68,23 +68,7 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
 
     // The mouse moves the bat and a click launches the ball: the bottom rows and the playfield
     // change.
-    for (int i = 0; i < 4; i++) {
-        x.xdotool("mousemove " + std::to_string(200 + 60 * i) + " 400");
-        e2e::pause_ms(150);
-    }
-    x.click_at(320, 400);
-    // A loaded machine may take a while to show the moving ball: look again until it does.
-    auto moved = [&](const Shot &s) {
-        int changed = 0;
-        for (int y = 40; y < 480; y++) {
-            for (int px = 0; px < 640; px++) {
-                changed += s.pixel(px, y) != board.pixel(px, y);
-            }
-        }
-        return changed > 200;
-    };
-    Shot playing;
-    EXPECT_TRUE(wait_for_screen(x, "playing_640", &playing, moved, 15)) << "nothing moved on the board";
+    EXPECT_TRUE(launch_and_see_play(x, board, "playing_640")) << "nothing moved on the board";
 
     // The window's close button in the middle of the board.
     EXPECT_GE(x.send_close_request(), 1);

@@ -11,56 +11,34 @@
 
 namespace {
 
-struct Ran {
-    int status;
-    std::string output; // standard output and standard error
-};
-
-Ran run(const std::string &cmd) {
-    Ran r{-1, ""};
-    if (FILE *p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-            r.output.append(buf, n);
-        }
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
-
-// The package is made once for every test of this program.
+// The package install.MakePackage made (cpack --config build/CPackConfig.cmake -B build/package),
+// unpacked once for every test of this program.
 class Package : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = test_make_temp_dir("package");
-        made_ = run("'" PELLAVINE_CPACK "' --config '" PELLAVINE_BUILD_DIR "/CPackConfig.cmake' -B '" + dir_ +
-                    "'");
-        if (DIR *d = opendir(dir_.c_str())) {
+        if (DIR *d = opendir(PELLAVINE_PACKAGE_DIR)) {
             while (dirent *e = readdir(d)) {
                 std::string name = e->d_name;
                 if (name.size() > 4 && name.compare(name.size() - 4, 4, ".deb") == 0) {
-                    deb_ = dir_ + "/" + name;
+                    deb_ = std::string(PELLAVINE_PACKAGE_DIR) + "/" + name;
                 }
             }
             closedir(d);
         }
+        dir_ = test_make_temp_dir("package");
         root_ = dir_ + "/root";
         if (!deb_.empty()) {
-            run("dpkg-deb -x '" + deb_ + "' '" + root_ + "'");
+            test_run_command("dpkg-deb -x '" + deb_ + "' '" + root_ + "'");
         }
     }
-    void SetUp() override { ASSERT_FALSE(deb_.empty()) << made_.output; }
+    void SetUp() override { ASSERT_FALSE(deb_.empty()) << "no package in " PELLAVINE_PACKAGE_DIR; }
 
     static std::string dir_, deb_, root_;
-    static Ran made_;
 };
 std::string Package::dir_, Package::deb_, Package::root_;
-Ran Package::made_;
 
 TEST_F(Package, InstallsItsFilesWhereTheyBelong) {
-    Ran listed = run("dpkg-deb -c '" + deb_ + "'");
+    TestCommand listed = test_run_command("dpkg-deb -c '" + deb_ + "'");
     ASSERT_EQ(listed.status, 0) << listed.output;
     // "mode owner path" of every entry.
     std::vector<std::string> entries;
@@ -122,15 +100,15 @@ TEST_F(Package, InstallsItsFilesWhereTheyBelong) {
         }
     }
     // The dependencies are those of the binaries.
-    Ran depends = run("dpkg-deb -f '" + deb_ + "' Depends");
+    TestCommand depends = test_run_command("dpkg-deb -f '" + deb_ + "' Depends");
     EXPECT_NE(depends.output.find("liballegro4.4"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libc6"), std::string::npos) << depends.output;
-    Ran section = run("dpkg-deb -f '" + deb_ + "' Section");
+    TestCommand section = test_run_command("dpkg-deb -f '" + deb_ + "' Section");
     EXPECT_EQ(section.output, "games\n");
 }
 
 TEST_F(Package, PassesLintian) {
-    Ran lint = run("lintian --tag-display-limit 0 '" + deb_ + "'");
+    TestCommand lint = test_run_command("lintian --tag-display-limit 0 '" + deb_ + "'");
     EXPECT_EQ(lint.status, 0) << lint.output;
     EXPECT_EQ(lint.output.find("\nE: "), std::string::npos) << lint.output;
     EXPECT_NE(lint.output.rfind("E: ", 0), 0u) << lint.output;
@@ -138,7 +116,7 @@ TEST_F(Package, PassesLintian) {
 
 TEST_F(Package, DesktopEntryMetainfoAndManualPagesAreValid) {
     std::string desktop = root_ + "/usr/share/applications/pellavine.desktop";
-    Ran valid = run("desktop-file-validate '" + desktop + "'");
+    TestCommand valid = test_run_command("desktop-file-validate '" + desktop + "'");
     EXPECT_EQ(valid.status, 0) << valid.output;
     EXPECT_EQ(valid.output, "");
     // Started by its full path, so that the menu finds it whatever the PATH.
@@ -146,7 +124,7 @@ TEST_F(Package, DesktopEntryMetainfoAndManualPagesAreValid) {
     EXPECT_NE(test_read_file(desktop).find("\nIcon=pellavine\n"), std::string::npos);
 
     std::string metainfo = root_ + "/usr/share/metainfo/" PELLAVINE_APP_ID ".metainfo.xml";
-    Ran appstream = run("appstreamcli validate --no-net '" + metainfo + "'");
+    TestCommand appstream = test_run_command("appstreamcli validate --no-net '" + metainfo + "'");
     EXPECT_EQ(appstream.status, 0) << appstream.output;
     std::string xml = test_read_file(metainfo);
     EXPECT_NE(xml.find("<launchable type=\"desktop-id\">pellavine.desktop</launchable>"), std::string::npos);
@@ -156,10 +134,11 @@ TEST_F(Package, DesktopEntryMetainfoAndManualPagesAreValid) {
         SCOPED_TRACE(page);
         std::string path = root_ + "/usr/share/man/man6/" + page;
         // groff's warnings on, as man passes them; any warning is a fault of the page.
-        Ran shown = run("MANROFFOPT=-ww MANWIDTH=80 man -l '" + path + "' > '" + dir_ + "/page.txt'");
+        TestCommand shown =
+            test_run_command("MANROFFOPT=-ww MANWIDTH=80 man -l '" + path + "' > '" + dir_ + "/page.txt'");
         EXPECT_EQ(shown.status, 0) << shown.output;
         EXPECT_EQ(shown.output, "");
-        Ran strict = run("zcat '" + path + "' | groff -ww -man -Tutf8 -z");
+        TestCommand strict = test_run_command("zcat '" + path + "' | groff -ww -man -Tutf8 -z");
         EXPECT_EQ(strict.status, 0) << strict.output;
         EXPECT_EQ(strict.output, "");
         std::string text = test_read_file(dir_ + "/page.txt");
@@ -167,7 +146,7 @@ TEST_F(Package, DesktopEntryMetainfoAndManualPagesAreValid) {
         EXPECT_NE(text.find("SEE ALSO"), std::string::npos) << text;
     }
     std::string game_page =
-        run("MANWIDTH=200 man -l '" + root_ + "/usr/share/man/man6/pellavine.6.gz'").output;
+        test_run_command("MANWIDTH=200 man -l '" + root_ + "/usr/share/man/man6/pellavine.6.gz'").output;
     for (const char *topic :
          {"--fullscreen", "--size", "--data", "config.ini", "log.txt", "XDG_DATA_HOME", "board_icon.bmp"}) {
         EXPECT_NE(game_page.find(topic), std::string::npos) << topic;

@@ -18,32 +18,14 @@ namespace {
 
 const char *const XDG_VARS[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
 
-// Writes root/relative, making its missing folders as a player's file manager would (0755).
-void put_file(const std::string &root, const std::string &relative, const std::string &text) {
-    std::string path = root + "/" + relative;
-    for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; at++) {
-        mkdir(path.substr(0, at).c_str(), 0755);
-    }
-    test_write_file(path, text);
-}
-
 int mode_of(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 // Every entry below dir, with its size, so that a test can tell that nothing was written there.
-std::vector<std::string> listing(const std::string &dir) {
-    std::vector<std::string> out;
-    std::string cmd = "cd '" + dir + "' && find . -printf '%p %s\\n' | sort";
-    if (FILE *p = popen(cmd.c_str(), "r")) {
-        char line[4096];
-        while (fgets(line, sizeof(line), p)) {
-            out.push_back(line);
-        }
-        pclose(p);
-    }
-    return out;
+std::string listing(const std::string &dir) {
+    return test_run_command("cd '" + dir + "' && find . -printf '%p %s\\n' | sort").output;
 }
 
 class PlayerFolders : public ::testing::Test {
@@ -114,12 +96,12 @@ TEST_F(PlayerFolders, ReadsPlayerFirstAndWritesToThePlayersFolder) {
                 remove_folders();
                 fresh_folders();
                 if (where == IN_PLAYERS || where == IN_BOTH) {
-                    put_file(xdg_folder_of(path), path, "player's");
+                    test_write_file_in(xdg_folder_of(path), path, "player's");
                 }
                 if (where == IN_DATA || where == IN_BOTH) {
-                    put_file(data_, path, "data's");
+                    test_write_file_in(data_, path, "data's");
                 }
-                std::vector<std::string> data_before = listing(data_);
+                std::string data_before = listing(data_);
                 if (!writable) {
                     ASSERT_EQ(std::system(("chmod -R a-w '" + data_ + "'").c_str()), 0);
                 }
@@ -206,7 +188,7 @@ TEST_F(PlayerFolders, XdgVariablesSetUnsetEmptyOrRelative) {
 
 TEST_F(PlayerFolders, APacksFoldersInAnyLetterCaseAreTheOnesMeant) {
     // A pack the player added as Boardpacks/Pack5 is read and keeps its scores there.
-    put_file(root_ + "/xdg/data/pellavine", "Boardpacks/Pack5/config.esf", "pack");
+    test_write_file_in(root_ + "/xdg/data/pellavine", "Boardpacks/Pack5/config.esf", "pack");
     ASSERT_EQ(std::system(("chmod a-w '" + data_ + "'").c_str()), 0);
     ASSERT_EQ(platform_setup_folders(data_.c_str()), 1);
     std::string pack = root_ + "/xdg/data/pellavine/Boardpacks/Pack5";
@@ -226,10 +208,11 @@ TEST_F(PlayerFolders, AFolderThatCannotBeMadeIsReported) {
     setenv("XDG_DATA_HOME", (root_ + "/file").c_str(), 1);
     ASSERT_EQ(std::system(("chmod a-w '" + data_ + "'").c_str()), 0);
     ASSERT_EQ(platform_setup_folders(data_.c_str()), 1);
+    const std::string before = listing(data_);
     char out[4096];
     EXPECT_EQ(platform_write_path("boardpacks/pack0/save0.lst", out, sizeof(out)), 0);
     EXPECT_EQ(write_file_whole("boardpacks/pack0/save0.lst", "x", 1), 0);
-    EXPECT_EQ(listing(data_).size(), 1u); // the folder itself, still empty
+    EXPECT_EQ(listing(data_), before);
 }
 
 TEST_F(PlayerFolders, WritableFoldersAndAMissingDataFolder) {
@@ -260,7 +243,7 @@ TEST_F(PlayerFolders, WritableFoldersAndAMissingDataFolder) {
 
 TEST_F(PlayerFolders, ConfigIsReadFromThePlayersFolderFirstAndWrittenThere) {
     test_init_allegro_memory();
-    put_file(data_, "config.ini", "[SCREEN]\nSIZE = 4\nWINDOW = 0\n");
+    test_write_file_in(data_, "config.ini", "[SCREEN]\nSIZE = 4\nWINDOW = 0\n");
     ASSERT_EQ(std::system(("chmod a-w '" + data_ + "'").c_str()), 0);
     ASSERT_EQ(platform_setup_folders(data_.c_str()), 1);
     // The first run reads the data folder's settings and keeps them in the player's file.

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "frame/startup.h"
@@ -73,6 +75,28 @@ std::string test_read_file(const std::string &path) {
 void test_write_file(const std::string &path, const std::string &content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+void test_write_file_in(const std::string &root, const std::string &relative, const std::string &content) {
+    std::string path = root + "/" + relative;
+    for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; at++) {
+        mkdir(path.substr(0, at).c_str(), 0755);
+    }
+    test_write_file(path, content);
+}
+
+TestCommand test_run_command(const std::string &cmd) {
+    TestCommand r;
+    if (FILE *p = popen((cmd + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
+            r.output.append(buf, n);
+        }
+        int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
 }
 
 bool test_file_exists(const std::string &path) {

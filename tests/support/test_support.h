@@ -16,7 +16,17 @@ std::string test_make_temp_dir(const char *tag);
 
 std::string test_read_file(const std::string &path);
 void test_write_file(const std::string &path, const std::string &content);
+// Writes root/relative, making the missing folders of its path (mode 0755).
+void test_write_file_in(const std::string &root, const std::string &relative, const std::string &content);
 bool test_file_exists(const std::string &path);
+
+// A shell command's exit status (-1 when it did not exit) and what it wrote to standard output
+// and standard error.
+struct TestCommand {
+    int status = -1;
+    std::string output;
+};
+TestCommand test_run_command(const std::string &cmd);
 
 // A private HOME whose .asoundrc sends ALSA's default device to a raw file instead of a sound
 // card: set HOME to the returned folder before the library's sound is installed, and what the
