@@ -31,13 +31,6 @@ double reaction_limit() {
     return 2.0 * std::max(1.0, load / cores);
 }
 
-// The pause panel (12 x 4 cells in the middle of the playfield) with its white texts.
-bool paused(const Shot &s) {
-    const int cw = (640 - 2 * 16 - 1) * 65536 / 19, ch = 480 * 65536 / 24;
-    const int w = int((12LL * cw) >> 16), h = int((4LL * ch) >> 16);
-    return s.count(320 - w / 2, 240 - h / 2, w, h, white) > 200;
-}
-
 enum Place { ON_TITLE, IN_PLAY, ON_PAUSE_SCREEN };
 
 class DesktopEnd : public ::testing::Test {
@@ -69,7 +62,10 @@ class DesktopEnd : public ::testing::Test {
         };
         ASSERT_TRUE(wait_until_still(x, tag + "_board", &shot, 640, 480, bricks, 30)) << "no board";
         if (place == ON_PAUSE_SCREEN) {
+            // The pause panel covers most of its place on the board, and has finished its wipe.
+            const Shot board = shot;
             x.key("p");
+            auto paused = [&](const Shot &s) { return changed(s, board, panel_area(12, 4)) > 0.6; };
             ASSERT_TRUE(wait_until_still(x, tag + "_paused", &shot, 640, 480, paused)) << "no pause panel";
         }
     }
@@ -153,6 +149,8 @@ TEST_P(DesktopSignal, EndsThroughTheShutdownWithTheSettingsKept) {
 const SignalCase SIGNAL_CASES[] = {
     {SIGTERM, ON_TITLE, "term_title"}, {SIGINT, ON_TITLE, "int_title"}, {SIGHUP, ON_TITLE, "hup_title"},
     {SIGTERM, IN_PLAY, "term_play"},   {SIGINT, IN_PLAY, "int_play"},   {SIGHUP, IN_PLAY, "hup_play"},
+    {SIGTERM, ON_PAUSE_SCREEN, "term_pause"}, {SIGINT, ON_PAUSE_SCREEN, "int_pause"},
+    {SIGHUP, ON_PAUSE_SCREEN, "hup_pause"},
 };
 INSTANTIATE_TEST_SUITE_P(EachSignalAndPlace, DesktopSignal, ::testing::ValuesIn(SIGNAL_CASES),
                          [](const ::testing::TestParamInfo<SignalCase> &info) {

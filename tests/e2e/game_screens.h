@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -175,6 +176,27 @@ inline std::string config_value(const std::string &config, const std::string &se
         }
     }
     return "";
+}
+
+// Where an in-game panel of w x h brick cells stands at 640 x 480.
+struct Area {
+    int x, y, w, h;
+};
+inline Area panel_area(int cells_w, int cells_h) {
+    const int cw = (640 - 2 * 16 - 1) * 65536 / 19, ch = 480 * 65536 / 24;
+    const int w = int((int64_t(cells_w) * cw) >> 16), h = int((int64_t(cells_h) * ch) >> 16);
+    return {320 - w / 2, 240 - h / 2, w, h};
+}
+
+// The share (0 to 1) of an area's pixels that differ between two looks.
+inline double changed(const Shot &a, const Shot &b, Area r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++) {
+        for (int px = r.x; px < r.x + r.w; px++) {
+            n += a.pixel(px, y) != b.pixel(px, y);
+        }
+    }
+    return double(n) / (r.w * r.h);
 }
 
 inline void expect_orderly_end(const std::string &game, int status, int w = 640, int h = 480) {

@@ -54,28 +54,6 @@ bool entry_page(const Shot &s) {
     return s.count(240, y1, 160, AT.l(2), yellow) > 40 && s.count(220, y3, 200, AT.l(2), yellow) > 40;
 }
 
-// Where a panel of w x h cells stands at 640 x 480.
-struct Area {
-    int x, y, w, h;
-};
-Area panel_area(int cells_w, int cells_h) {
-    const int cw = (640 - 2 * 16 - 1) * 65536 / 19, ch = 480 * 65536 / 24;
-    const int w = int((int64_t(cells_w) * cw) >> 16), h = int((int64_t(cells_h) * ch) >> 16);
-    return {320 - w / 2, 240 - h / 2, w, h};
-}
-
-// The share (0 to 1) of an area's pixels that differ between two looks.
-double changed(const Shot &a, const Shot &b, Area r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.h; y++) {
-        for (int px = r.x; px < r.x + r.w; px++) {
-            n += a.pixel(px, y) != b.pixel(px, y);
-        }
-    }
-    return double(n) / (r.w * r.h);
-}
-
-
 class WholeGame : public ::testing::Test {
   protected:
     void SetUp() override {
