@@ -48,10 +48,19 @@ TEST_F(TitleEndToEnd, PlaysAPackAndClosesTheWindow) {
     };
     ASSERT_TRUE(wait_until_still(x, "packs_640", &packs, 640, 480, listed)) << "the pack list did not settle";
     EXPECT_LT(at.lettering(packs), at.lettering(title) + 1);
-    // Pack 0's icon is at ([17 K], [29 L] + 1), one board-pack icon wide.
-    int icon = 640 / 40;
-    int icon_pixels = packs.count(at.k(17), at.l(29) + 1, icon, icon, [](int) { return true; });
-    EXPECT_EQ(icon_pixels, icon * icon);
+    // Pack 0's icon is at ([17 K], [29 L] + 1), one board-pack icon wide: nearly all of that
+    // square differs from the plain sky the title page shows there.
+    int icon = 640 / 40, ix = at.k(17), iy = at.l(29) + 1, covered = 0;
+    for (int y = iy; y < iy + icon; y++) {
+        for (int x = ix; x < ix + icon; x++) {
+            int a = packs.pixel(x, y), b = title.pixel(x, y), most = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                most = std::max(most, std::abs(((a >> shift) & 255) - ((b >> shift) & 255)));
+            }
+            covered += most > 48;
+        }
+    }
+    EXPECT_GE(covered, icon * icon * 3 / 4) << "pack 0's icon is missing from its row";
 
     // Pack 0: the game leaves the title and plays its first board, whose bricks are the
     // brightly coloured band above the middle of the playfield.
