@@ -19,6 +19,14 @@ constexpr int LIMITER_ATTACK_FRAMES = 64;
 const float LIMITER_RELEASE = 1.1220185f; // +1 dB
 } // namespace
 
+void module_library_start() {
+    // The library builds its tables (some 15 ms of work) the first time it is asked for a
+    // module, whatever it is asked: a byte is enough.
+    const char byte = 0;
+    module_close(openmpt_module_create_from_memory2(&byte, 1, openmpt_log_func_silent, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr));
+}
+
 openmpt_module *module_load_memory(const void *data, long size, ModuleLoad *why) {
     if (size > MODULE_MAX_FILE_BYTES) {
         *why = MODULE_TOO_LARGE;

@@ -19,6 +19,10 @@ constexpr float MODULE_CEILING = 0.97f;
 
 enum ModuleLoad { MODULE_LOADED, MODULE_NOT_FOUND, MODULE_TOO_LARGE, MODULE_DAMAGED };
 
+// Has the module library do its one-time set-up now, at start-up, rather than in the first
+// start of music.
+void module_library_start();
+
 // Reads `path` whole and opens it as a module of whatever format its content is, whatever its
 // name says, set to play for ever as the song loops (a song that ends starts again). Returns
 // the module, which the caller ends with module_close, or none with the reason in *why.

@@ -58,6 +58,8 @@ int start_module(const char *path) {
 } // namespace
 
 void music_init() {
+    // While the intro logo stands, so that the title music starts at once.
+    module_library_start();
     music_module = nullptr;
     music_player = nullptr;
     music_started = 0;

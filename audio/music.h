@@ -21,8 +21,8 @@ constexpr int MUSIC_FREQUENCY = 48000;
 // playing beside the game, and is refused: half the time that block plays for.
 constexpr int64_t MUSIC_RENDER_CAP_NS = int64_t(MUSIC_BUFFER_SAMPLES) * 1000000000 / MUSIC_FREQUENCY / 2;
 
-// Hooks the player into the display-switch callbacks and the waiting loops below this folder.
-// Called by sound_init.
+// Has the module library set itself up and hooks the player into the display-switch callbacks
+// and the waiting loops below this folder. Called by sound_init.
 void music_init();
 
 // Stops every sound effect and the old module, then plays "music/<name>" as .xm, .it, .s3m or

@@ -20,7 +20,7 @@ namespace {
 constexpr int SHIPPED_MODULES = 7; // the title's and six boards'
 
 // The game folder with its music, the library without a display, and no sound driver: the
-// player renders without a stream.
+// player renders without a stream. music_init comes in its own benchmark, first.
 void init() {
     static bool done = false;
     if (done) {
@@ -34,7 +34,6 @@ void init() {
     }
     log_open("/dev/null");
     build_option_table();
-    music_init();
     done = true;
 }
 
@@ -48,8 +47,16 @@ std::string module_path(int n) {
     return "";
 }
 
-// start_music: reading the file, loading it and mixing its first block. The first start of a
-// run also fills the library's own tables.
+// music_init at start-up, which has the module library build its tables, then the first
+// start_music (reading the file, loading it and mixing its first block) after it.
+void BM_MusicInit(benchmark::State &state) {
+    init();
+    for (auto _ : state) {
+        music_init();
+    }
+}
+BENCHMARK(BM_MusicInit)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_MusicStartFirst(benchmark::State &state) {
     init();
     for (auto _ : state) {
