@@ -10,11 +10,7 @@ int pack_file_name(const char *stem, int pack, int difficulty, char *out, size_t
     if (pack < 0 || pack > PACK_FILE_MAX_PACK || difficulty < 0 || difficulty > PACK_FILE_MAX_DIFFICULTY) {
         return 0;
     }
-    char folder[64];
-    snprintf(folder, sizeof(folder), "boardpacks/pack%d", pack);
-    char resolved[1024];
-    platform_resolve_path(folder, resolved, sizeof(resolved));
-    int n = snprintf(out, size, "%s/%s%d.lst", resolved, stem, difficulty);
+    int n = snprintf(out, size, "boardpacks/pack%d/%s%d.lst", pack, stem, difficulty);
     return n > 0 && size_t(n) < size;
 }
 

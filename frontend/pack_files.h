@@ -12,9 +12,10 @@ constexpr int PACK_FILE_MAX_DIFFICULTY = 2;
 // No file of either kind is longer than this; a longer one is not a file of ours.
 constexpr size_t PACK_FILE_MAX_BYTES = 4096;
 
-// "boardpacks/pack<pack>/<stem><difficulty>.lst" with the pack folder found as the game finds
-// its data (letter case ignored). Returns 0, and names nothing, when the pack number or the
-// difficulty is out of range.
+// "boardpacks/pack<pack>/<stem><difficulty>.lst", the relative name the game's files are opened
+// by: read from the player's folder or else the data folder, written to the player's folder
+// (platform_fopen, write_file_whole), the pack folder found without regard to letter case.
+// Returns 0, and names nothing, when the pack number or the difficulty is out of range.
 int pack_file_name(const char *stem, int pack, int difficulty, char *out, size_t size);
 // The whole file, at most PACK_FILE_MAX_BYTES + 1 bytes of it; 0 when it cannot be opened.
 int pack_file_read(const char *path, std::vector<uint8_t> *bytes);

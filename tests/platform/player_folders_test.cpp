@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "frame/config.h"
+#include "frame/game_state.h"
+#include "frame/options.h"
 #include "frame/safe_file.h"
+#include "frontend/highscores.h"
+#include "frontend/save_points.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 
@@ -260,6 +264,35 @@ TEST_F(PlayerFolders, ConfigIsReadFromThePlayersFolderFirstAndWrittenThere) {
     EXPECT_EQ(cfg_screen_size, 2);
     EXPECT_EQ(cfg_window, 1);
     set_config_data("", 0);
+}
+
+TEST_F(PlayerFolders, APacksScoresAndSavePointsAreKeptInThePlayersFolder) {
+    build_option_table();
+    set_option_value(OPT_DIFFICULTY, DIFFICULTY_HARD);
+    // An installed pack, whose folder nobody may write to.
+    test_write_file_in(data_, "boardpacks/pack4/config.esf", "pack");
+    ASSERT_EQ(std::system(("chmod -R a-w '" + data_ + "'").c_str()), 0);
+    const std::string before = listing(data_);
+    ASSERT_EQ(platform_setup_folders(data_.c_str()), 1);
+    const std::string pack = root_ + "/xdg/data/pellavine/boardpacks/pack4";
+
+    highscore_defaults();
+    snprintf(highscores[0].name, HIGHSCORE_NAME_SIZE, "%s", "ANNA");
+    highscores[0].score = 123456;
+    write_highscores(4);
+    EXPECT_TRUE(test_file_exists(pack + "/scores2.lst"));
+    highscore_defaults();
+    read_highscores(4);
+    EXPECT_STREQ(highscores[0].name, "ANNA");
+    EXPECT_EQ(highscores[0].score, 123456u);
+
+    pack_number = 4;
+    board_number = 10;
+    write_save_point();
+    EXPECT_TRUE(test_file_exists(pack + "/save2.lst"));
+    EXPECT_EQ(read_save_points(4), 2);
+    EXPECT_EQ(listing(data_), before);
+    EXPECT_EQ(mode_of(pack), 0700);
 }
 
 } // namespace
