@@ -8,7 +8,7 @@
 #include "frame/display.h"
 #include "frame/log.h"
 #include "frame/options.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
 

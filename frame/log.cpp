@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "platform/platform.h"
 
 FILE *log_file = nullptr;

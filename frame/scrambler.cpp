@@ -7,7 +7,7 @@
 
 #include "frame/log.h"
 #include "frame/safe_file.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "platform/platform.h"
 
 static uint32_t rand_state = 1;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <allegro.h>
 
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "platform/platform.h"
 
 int timer_has_counter = 0;

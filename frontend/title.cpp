@@ -11,7 +11,7 @@
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
 #include "frontend/info_pages.h"

@@ -15,7 +15,7 @@
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "frame/scrambler.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

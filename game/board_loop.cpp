@@ -22,7 +22,7 @@
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/scrambler.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "frontend/highscores.h"
 #include "frontend/save_points.h"

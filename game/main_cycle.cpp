@@ -4,7 +4,7 @@
 #include "frame/game_state.h"
 #include "frame/log.h"
 #include "frame/options.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "frontend/highscores.h"
 #include "frontend/pack_completed.h"

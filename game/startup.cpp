@@ -17,7 +17,7 @@
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/options.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
 #include "frontend/intro.h"

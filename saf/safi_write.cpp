@@ -5,7 +5,7 @@
 #include "frame/bricks.h"
 #include "frame/log.h"
 #include "frame/safe_file.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "saf/saf_local.h"
 
 namespace {

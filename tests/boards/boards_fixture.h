@@ -14,7 +14,7 @@
 #include "frame/options.h"
 #include "frame/resources.h"
 #include "frame/scrambler.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "saf/saf.h"
 #include "tests/support/test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "boards/grid.h"
 #include "editor/editor.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "tests/saf/saf_test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "frame/log.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "frame/game_state.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
 

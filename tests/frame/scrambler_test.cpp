@@ -6,7 +6,7 @@
 
 #include "frame/log.h"
 #include "frame/scrambler.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "tests/support/test_support.h"
 
 namespace {

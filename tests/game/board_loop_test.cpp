@@ -3,7 +3,7 @@
 #include <allegro.h>
 
 #include "boards/packs.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "game/main_cycle.h"
 #include "tests/play/play_fixture.h"

@@ -9,7 +9,7 @@
 #include "frame/bricks.h"
 #include "frame/resources.h"
 #include "frame/safe_file.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "tests/saf/saf_test_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 
 namespace {
 // The suite's X server starts over whenever its last client leaves, and a connection that

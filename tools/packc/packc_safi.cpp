@@ -5,7 +5,7 @@
 #include "editor/convert.h"
 #include "frame/bricks.h"
 #include "frame/resources.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "saf/saf.h"
 #include "tools/packc/packc.h"
 

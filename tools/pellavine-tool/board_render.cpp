@@ -22,7 +22,7 @@
 #include "frame/options.h"
 #include "frame/resources.h"
 #include "frame/safe_file.h"
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 #include "platform/platform.h"
 #include "play/play.h"
 #include "saf/saf.h"

@@ -1,6 +1,6 @@
 // The start-up flags, the one shutdown path, and the ends the desktop gives the game: termination
 // signals and a lost display.
-#include "frame/startup.h"
+#include "frame/shutdown.h"
 
 #include <atomic>
 #include <cstdlib>
