@@ -9,7 +9,7 @@
 #include "boards/brick_draw.h"
 #include "boards/grid.h"
 #include "boards/hooks.h"
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
@@ -120,6 +120,7 @@ void load_board() {
         board_keys = nullptr;
     }
     take_safi(path, 7, screen_w != 640 ? 1 : 0, &board_map, &board_keys);
+    take_safi_bricks();
     bricks_left = count_bricks();
     if (option_value(OPT_LIGHTABLE_STARS) == CHOICE_OFF) {
         for (BrickCell &cell : brick_grid) {

@@ -6,7 +6,7 @@
 
 #include "boards/grid.h"
 #include "boards/picture32.h"
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
 #include "frame/log.h"

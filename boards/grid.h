@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 
 // Highest brick type code; brick_must_clear is indexed 0 to this.
 constexpr int BRICK_TYPE_MAX = 103;

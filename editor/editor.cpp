@@ -190,6 +190,7 @@ void load_safi_file() {
     last_area_map = nullptr;
     last_ckeys = nullptr;
     const int ok = load_safi(path, 7, 0);
+    take_safi_bricks();
     BITMAP *map = last_area_map;
     CKeyList *keys = last_ckeys;
     last_area_map = nullptr;
@@ -240,6 +241,7 @@ void save_safi_file(const char *title, int mode) {
         return;
     }
     char path[EDITOR_PATH_SIZE];
+    give_safi_bricks();
     if (choose_file(title, path) && save_safi(path, editor.picture, editor.keys, mode)) {
         log_line("Saved: %s", path);
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "boards/grid.h"
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 
 // Ticks left of the all-lit flash of each star colour.
 extern int32_t silver_star_flash;

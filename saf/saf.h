@@ -77,6 +77,14 @@ extern BITMAP *last_area_map;
 extern CKeyList *last_ckeys;
 // The board class byte of the last board file read.
 extern int board_class;
+// A board file's brick section: one brick type code a cell of the 19 x 24 brick grid, column-major
+// (all 24 cells of column 0 first). Reading a brick section clears the cells and then sets those
+// the file holds; save_safi writes them in mode 7 while the editor runs. safi_bricks_read is 1
+// when the last file load_safi was given had a brick section. The board loader copies the cells into its grid.
+constexpr int SAFI_BRICKS_X = 19;
+constexpr int SAFI_BRICKS_Y = 24;
+extern int8_t safi_bricks[SAFI_BRICKS_X * SAFI_BRICKS_Y];
+extern int safi_bricks_read;
 // 1 once a screen mode is open: the reader may then double maps for the 1280 x 960 images.
 extern uint8_t saf_double_resolution;
 // The format version written into every file.
@@ -100,17 +108,17 @@ constexpr int SAFI_TAG_CKEYS = 2;
 constexpr int SAFI_TAG_BRICKS = 4;
 constexpr int SAFI_TAG_CLASS = 8;
 
-// Reads a .safi file into last_area_map / last_ckeys (and, for boards, the brick grid and
+// Reads a .safi file into last_area_map / last_ckeys (and, for boards, safi_bricks and
 // board_class). key_mode 1 merges the file's keys into last_ckeys; allow_double 1 doubles the
 // map when saf_double_resolution is set. 1 when read to its end; 0 when rejected (logged; the
-// slots and the brick grid then stay as they were). A file that cannot be opened is fatal.
+// slots and safi_bricks then stay as they were). A file that cannot be opened is fatal.
 // Keys bind to the areas of the map as loaded, doubled or not; the smoothing of a doubled map
 // can split a one-pixel diagonal strip or trim a short top row, which changes the areas' order.
 int load_safi(const char *path, int key_mode, int allow_double);
 // The same on bytes in memory (fuzzing, tools); name is used in log lines.
 int load_safi_memory(const uint8_t *data, size_t size, const char *name, int key_mode, int allow_double);
 
-// Writes a .safi file; mode 7 while the editor runs adds the bricks and board class. The file is
+// Writes a .safi file; mode 7 while the editor runs adds safi_bricks and the board class. The file is
 // written whole or not at all (write_file_whole), so a failed save keeps the old file. 1 on
 // success; 0 when the file cannot be written or the map cannot be coded (a value above 4).
 int save_safi(const char *path, BITMAP *map, CKeyList *list, int mode);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/bricks.h"
 #include "frame/display.h"
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -12,6 +11,8 @@
 
 SafiSection safi_sections[SAFI_MAX_SECTIONS];
 int safi_section_count = 0;
+int8_t safi_bricks[SAFI_BRICKS_X * SAFI_BRICKS_Y];
+int safi_bricks_read = 0;
 
 namespace {
 // Larger files are not pictures of this game; they are refused before being read whole.
@@ -267,12 +268,13 @@ void read_bricks(Source &s) {
     log_verbose("Reading Brick Data");
     int last_x = read_byte(s);
     int last_y = read_byte(s);
+    memset(safi_bricks, 0, sizeof(safi_bricks));
+    safi_bricks_read = 1;
     for (int y = 0; y <= last_y; y++) {
         for (int x = 0; x <= last_x; x++) {
             int type = read_byte(s);
-            if (x < NUM_BRICKS_X && y < NUM_BRICKS_Y) {
-                brick_cell(x, y).type = int8_t(type);
-                brick_cell(x, y).hit_type = int8_t(type);
+            if (x < SAFI_BRICKS_X && y < SAFI_BRICKS_Y) {
+                safi_bricks[x * SAFI_BRICKS_Y + y] = int8_t(type);
             }
         }
     }
@@ -282,6 +284,7 @@ void read_bricks(Source &s) {
 int load_safi_memory(const uint8_t *data, size_t size, const char *name, int key_mode, int allow_double) {
     Source s = {data, size, 0};
     safi_section_count = 0;
+    safi_bricks_read = 0;
     static const char magic[4] = {'S', 'A', 'F', 'I'};
     for (char letter : magic) {
         if (read_byte(s) != uint8_t(letter)) {

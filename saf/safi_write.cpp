@@ -2,7 +2,6 @@
 #include <allegro.h>
 #include <vector>
 
-#include "frame/bricks.h"
 #include "frame/log.h"
 #include "frame/safe_file.h"
 #include "frame/shutdown.h"
@@ -95,8 +94,8 @@ int save_safi(const char *path, BITMAP *map, CKeyList *list, int mode) {
         for (int y = 0; y <= last_y; y++) {
             for (int x = 0; x <= last_x; x++) {
                 // Cells beyond the 19 x 24 grid are written empty.
-                bool inside = x < NUM_BRICKS_X && y < NUM_BRICKS_Y;
-                put_byte(out, inside ? uint8_t(brick_cell(x, y).type) : BRICK_BACK);
+                bool inside = x < SAFI_BRICKS_X && y < SAFI_BRICKS_Y;
+                put_byte(out, inside ? uint8_t(safi_bricks[x * SAFI_BRICKS_Y + y]) : 0);
             }
         }
         put_byte(out, SAFI_TAG_CLASS);

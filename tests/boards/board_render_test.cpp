@@ -8,7 +8,7 @@
 
 #include "boards/board.h"
 #include "boards/packs.h"
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/game_state.h"
 #include "frame/log.h"
 #include "tests/boards/boards_fixture.h"

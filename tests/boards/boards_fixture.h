@@ -83,6 +83,7 @@ inline CKeyList *fixture_keys(const std::vector<FixtureKey> &keys) {
 inline void fixture_write_safi(const std::string &path, BITMAP *map, CKeyList *keys, bool bricks) {
     const int was = editor_mode;
     editor_mode = bricks ? 1 : 0;
+    give_safi_bricks();
     save_safi(path.c_str(), map, keys, bricks ? 7 : 3);
     editor_mode = was;
 }

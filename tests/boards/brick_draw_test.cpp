@@ -4,7 +4,7 @@
 #include <allegro.h>
 
 #include "boards/brick_draw.h"
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/display.h"
 #include "frame/options.h"
 #include "tests/boards/boards_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/resources.h"
 #include "frame/scrambler.h"
 #include "saf/saf.h"
@@ -219,6 +219,7 @@ TEST_F(Packs, BoardFilesDecodeToTheirLayouts) {
             ASSERT_TRUE(test_file_exists(path));
             clear_brick_grid();
             ASSERT_EQ(load_safi(path.c_str(), 7, 1), 1);
+            take_safi_bricks();
             BITMAP *map = last_area_map;
             CKeyList *keys = last_ckeys;
             ASSERT_EQ(map->w, 640);

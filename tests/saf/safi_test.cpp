@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/resources.h"
 #include "frame/safe_file.h"
 #include "frame/shutdown.h"
@@ -243,8 +243,13 @@ TEST_F(SafiTest, GradientKeyRoundTrip) {
     free_ckeys(keys);
 }
 
+// A cell of the brick section the reader fills and the writer writes.
+int8_t &section_brick(int x, int y) {
+    return safi_bricks[x * SAFI_BRICKS_Y + y];
+}
+
 TEST_F(SafiTest, BricksSectionFillsOnlyTheGrid) {
-    clear_brick_grid();
+    memset(safi_bricks, 55, sizeof(safi_bricks));
     std::string bricks = std::string("\x04\x13\x20", 3);
     for (int y = 0; y <= 32; y++) {
         for (int x = 0; x <= 19; x++) {
@@ -254,19 +259,28 @@ TEST_F(SafiTest, BricksSectionFillsOnlyTheGrid) {
     }
     std::string file = file_with(bricks + std::string("\x08\x05\x00", 3));
     ASSERT_EQ(load_bytes(file), 1);
-    for (int x = 0; x < NUM_BRICKS_X; x++) {
-        for (int y = 0; y < NUM_BRICKS_Y; y++) {
-            EXPECT_EQ(brick_cell(x, y).type, 1 + (x + y) % 26);
-            EXPECT_EQ(brick_cell(x, y).hit_type, 1 + (x + y) % 26);
+    EXPECT_EQ(safi_bricks_read, 1);
+    for (int x = 0; x < SAFI_BRICKS_X; x++) {
+        for (int y = 0; y < SAFI_BRICKS_Y; y++) {
+            EXPECT_EQ(section_brick(x, y), 1 + (x + y) % 26);
         }
     }
     EXPECT_EQ(board_class, 5);
+    // A smaller section leaves the cells it does not hold empty, not as the last file had them.
+    ASSERT_EQ(load_bytes(file_with(std::string("\x04\x00\x00\x02", 4))), 1);
+    EXPECT_EQ(section_brick(0, 0), 2);
+    EXPECT_EQ(section_brick(1, 0), 0);
+    EXPECT_EQ(section_brick(18, 23), 0);
+    // A file without one says so and keeps them.
+    ASSERT_EQ(load_bytes(file_with("")), 1);
+    EXPECT_EQ(safi_bricks_read, 0);
+    EXPECT_EQ(section_brick(0, 0), 2);
 }
 
 TEST_F(SafiTest, BoardFileWritesBricksOnlyFromTheEditor) {
-    clear_brick_grid();
-    brick_cell(3, 4).type = BRICK_HARD;
-    brick_cell(18, 23).type = BRICK_GOLD_ON;
+    memset(safi_bricks, 0, sizeof(safi_bricks));
+    section_brick(3, 4) = BRICK_HARD;
+    section_brick(18, 23) = BRICK_GOLD_ON;
     board_class = 0;
     BITMAP *map = create_bitmap_ex(8, 640, 480);
     clear_bitmap(map);
@@ -290,10 +304,10 @@ TEST_F(SafiTest, BoardFileWritesBricksOnlyFromTheEditor) {
     EXPECT_EQ(uint8_t(bytes[at + 3 + 4 * 20 + 3]), BRICK_HARD);
     EXPECT_EQ(uint8_t(bytes[at + 3 + 23 * 20 + 18]), BRICK_GOLD_ON);
     EXPECT_EQ(uint8_t(bytes[bytes.size() - 3]), 8);
-    clear_brick_grid();
+    memset(safi_bricks, 0, sizeof(safi_bricks));
     ASSERT_EQ(load_safi(board.c_str(), 7, 0), 1);
-    EXPECT_EQ(brick_cell(3, 4).type, BRICK_HARD);
-    EXPECT_EQ(brick_cell(18, 23).hit_type, BRICK_GOLD_ON);
+    EXPECT_EQ(section_brick(3, 4), BRICK_HARD);
+    EXPECT_EQ(section_brick(18, 23), BRICK_GOLD_ON);
     destroy_bitmap(map);
     free_ckeys(keys);
 }
@@ -399,8 +413,8 @@ TEST_F(SafiTest, DamagedFilesAreRejectedWithoutChanges) {
     keys->key[2].grid_h = 3;
     keys->key[3].material = 3;
     editor_mode = 1;
-    clear_brick_grid();
-    brick_cell(0, 0).type = BRICK_NORMAL;
+    memset(safi_bricks, 0, sizeof(safi_bricks));
+    section_brick(0, 0) = BRICK_NORMAL;
     board_class = 5;
     ASSERT_EQ(save_safi(path.c_str(), map, keys, 7), 1);
     std::string whole = test_read_file(path);
@@ -419,13 +433,13 @@ TEST_F(SafiTest, DamagedFilesAreRejectedWithoutChanges) {
         SCOPED_TRACE(cut);
         last_area_map = sentinel_map;
         last_ckeys = sentinel_keys;
-        brick_cell(0, 0).type = 77;
+        section_brick(0, 0) = 77;
         board_class = 99;
         if (load_bytes(whole.substr(0, cut)) == 0) {
             rejected++;
             EXPECT_EQ(last_area_map, sentinel_map);
             EXPECT_EQ(last_ckeys, sentinel_keys);
-            EXPECT_EQ(brick_cell(0, 0).type, 77);
+            EXPECT_EQ(section_brick(0, 0), 77);
             EXPECT_EQ(board_class, 99);
             continue;
         }
@@ -447,7 +461,7 @@ TEST_F(SafiTest, DamagedFilesAreRejectedWithoutChanges) {
         } else {
             EXPECT_EQ(last_ckeys, sentinel_keys);
         }
-        EXPECT_EQ(brick_cell(0, 0).type, cut >= 97 ? BRICK_NORMAL : 77);
+        EXPECT_EQ(section_brick(0, 0), cut >= 97 ? BRICK_NORMAL : 77);
         EXPECT_EQ(board_class, cut >= 99 ? 5 : 99);
         if (last_area_map != sentinel_map) {
             rm_destroy(last_area_map);

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/resources.h"
 #include "frame/shutdown.h"
 #include "tests/saf/saf_sample.h"
@@ -188,6 +188,7 @@ TEST_F(ToolTest, BoardFileShowsClassAndBricks) {
     clear_brick_grid();
     brick_cell(0, 0).type = BRICK_HARD;
     brick_cell(18, 23).type = BRICK_FAST;
+    give_safi_bricks();
     board_class = 3;
     editor_mode = 1;
     std::string path = dir + "/1.safi";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 
 // Every board of a pack is played in this grid; the layouts are drawn in it.
 constexpr int PACKC_GRID_W = NUM_BRICKS_X;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "editor/convert.h"
-#include "frame/bricks.h"
+#include "boards/brick_grid.h"
 #include "frame/resources.h"
 #include "frame/shutdown.h"
 #include "saf/saf.h"
@@ -164,12 +164,10 @@ int packc_save_region_picture(BITMAP *region, const SafStyleFn &style, const std
     }
     int ok;
     if (bricks) {
-        // The writer takes a board's bricks from the grid while the editor flag is set.
-        clear_brick_grid();
+        // The writer takes a board's bricks from safi_bricks while the editor flag is set.
         for (int r = 0; r < PACKC_GRID_H; r++) {
             for (int c = 0; c < PACKC_GRID_W; c++) {
-                brick_cell(c, r).type = bricks[r][c];
-                brick_cell(c, r).hit_type = bricks[r][c];
+                safi_bricks[c * SAFI_BRICKS_Y + r] = bricks[r][c];
             }
         }
         int old_mode = editor_mode, old_class = board_class;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "editor/convert.h"
-#include "frame/bricks.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "saf/saf.h"
@@ -39,7 +38,6 @@ bool load_safi_file(const char *path, int allow_double) {
     if (!tool_read_file(path, &data)) {
         return false;
     }
-    clear_brick_grid();
     board_class = 0;
     saf_double_resolution = allow_double ? 1 : 0;
     last_area_map = nullptr;
@@ -120,11 +118,11 @@ int safi_info(const char *path) {
         printf("board class: %d\n", board_class);
     }
     if (has_section(SAFI_TAG_BRICKS)) {
-        printf("bricks (%d columns x %d rows, type codes):\n", NUM_BRICKS_X, NUM_BRICKS_Y);
-        for (int r = 0; r < NUM_BRICKS_Y; r++) {
+        printf("bricks (%d columns x %d rows, type codes):\n", SAFI_BRICKS_X, SAFI_BRICKS_Y);
+        for (int r = 0; r < SAFI_BRICKS_Y; r++) {
             printf("  ");
-            for (int c = 0; c < NUM_BRICKS_X; c++) {
-                printf("%3d", brick_cell(c, r).type);
+            for (int c = 0; c < SAFI_BRICKS_X; c++) {
+                printf("%3d", safi_bricks[c * SAFI_BRICKS_Y + r]);
             }
             printf("\n");
         }

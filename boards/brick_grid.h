@@ -1,5 +1,6 @@
-// The brick grid's storage and the brick type codes. The board files' reader fills the grid and
-// gameplay plays on it, so it sits below both; the operations on it live with the gameplay.
+// The brick grid's storage and the brick type codes. The board loader fills the grid from a board
+// file's brick section, the brick drawing shows it and gameplay plays on it; the rules on it live
+// with the gameplay (play/bricks.h).
 #pragma once
 
 #include <cstdint>
@@ -55,3 +56,8 @@ inline BrickCell &brick_cell(int column, int row) {
 
 // Every cell type 0, hit_type 0, timer -1, drawn_timer -1.
 void clear_brick_grid();
+// The brick section of the board file just read (safi_bricks) becomes every cell's type and
+// hit_type; nothing changes when the file had none.
+void take_safi_bricks();
+// The grid's types become the brick section the next save writes.
+void give_safi_bricks();
