@@ -206,6 +206,72 @@ void input_forget_presses() {
     }
 }
 
+// The latched press of a key or of mouse buttons alone, without what is down now.
+static int take_latched_key(int scancode) {
+    if (scripted) {
+        const int pressed = scripted->keys_pressed[scancode];
+        scripted->keys_pressed[scancode] = 0;
+        return pressed != 0;
+    }
+    return latched_keys[scancode].exchange(0) != 0;
+}
+
+static int take_latched_buttons() {
+    if (scripted) {
+        const int pressed = scripted->mouse_pressed;
+        scripted->mouse_pressed = 0;
+        return pressed;
+    }
+    return latched_buttons.exchange(0);
+}
+
+void input_watch_begin(InputWatch *watch) {
+    // Forgotten first: a press that lands between the two is latched and so still counts.
+    input_forget_presses();
+    for (int k = 0; k < INPUT_KEY_COUNT; k++) {
+        watch->held_keys[k] = uint8_t(input_key(k));
+    }
+    watch->held_buttons = input_mouse_buttons();
+    input_poll_joystick();
+    watch->held_joy = input_joy_button();
+}
+
+int input_watch_key(InputWatch *watch, int scancode) {
+    if (scancode < 0 || scancode >= INPUT_KEY_COUNT) {
+        return 0;
+    }
+    const int latched = take_latched_key(scancode);
+    const int down = input_key(scancode);
+    const int pressed = latched || (down && !watch->held_keys[scancode]);
+    // A key seen down is held from now on: held, it counts once.
+    watch->held_keys[scancode] = uint8_t(down);
+    return pressed;
+}
+
+int input_watch_any(InputWatch *watch, int *escape) {
+    int pressed = 0;
+    for (int k = 0; k < INPUT_KEY_COUNT; k++) {
+        if (input_watch_key(watch, k)) {
+            pressed = 1;
+            if (escape && k == KEY_ESC) {
+                *escape = 1;
+            }
+        }
+    }
+    const int buttons = input_mouse_buttons();
+    if (take_latched_buttons() || (buttons & ~watch->held_buttons)) {
+        pressed = 1;
+    }
+    watch->held_buttons = buttons;
+    input_poll_joystick();
+    const int joy_now = input_joy_button();
+    if (joy_now && !watch->held_joy) {
+        pressed = 1;
+    }
+    watch->held_joy = joy_now;
+    return pressed;
+}
+
 void input_poll_joystick() {
     if (!scripted && num_joysticks > 0) {
         poll_joystick();

@@ -61,6 +61,24 @@ int input_take_key(int scancode);
 // comes next.
 void input_forget_presses();
 
+// What a waiting screen counts as a press: one that began after the watch did, however short,
+// counts once at the next look; a key or button already held when the watch began counts only
+// once it has been let go and pressed again, so that what was held in play does not end the
+// screen at once.
+struct InputWatch {
+    uint8_t held_keys[INPUT_KEY_COUNT];
+    int held_buttons;
+    int held_joy;
+};
+// Forgets the presses latched so far and notes what is held now.
+void input_watch_begin(InputWatch *watch);
+// 1 when the key was pressed since the last look; that press is then taken.
+int input_watch_key(InputWatch *watch, int scancode);
+// 1 when any key, a mouse button or the first joystick button was pressed since the last look
+// (polls the joystick); every press is then taken. *escape (when given) is 1 when Escape was
+// among them.
+int input_watch_any(InputWatch *watch, int *escape);
+
 // Polls the joystick; the two reads below see the state of the last poll.
 void input_poll_joystick();
 int input_joy_axis();

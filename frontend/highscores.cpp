@@ -290,6 +290,10 @@ void enter_highscore() {
     char name[HIGHSCORE_NAME_SIZE] = {};
     int length = 0;
     input_clear_key_buffer();
+    // Escape and Enter are latched, so a tap between two frames finishes the entry; one still
+    // held from the screen before does not finish it until it is pressed again.
+    InputWatch watch;
+    input_watch_begin(&watch);
     int hovered = 0;
     for (;;) {
         feed_music();
@@ -301,11 +305,14 @@ void enter_highscore() {
             draw_done_button(hover, 1);
             hovered = hover;
         }
-        if (input_key(KEY_ESC)) {
+        if (input_watch_key(&watch, KEY_ESC)) {
             break;
         }
+        // Enter is also a select key: its press is taken before the poll takes it as a click.
+        const int enter = input_watch_key(&watch, KEY_ENTER);
         menu_poll();
-        if (input_key(KEY_ESC) || input_key(KEY_ENTER) || game_state == GAME_QUIT) {
+        if (enter || input_watch_key(&watch, KEY_ESC) || input_watch_key(&watch, KEY_ENTER) ||
+            game_state == GAME_QUIT) {
             break;
         }
         while (input_key_waiting()) {

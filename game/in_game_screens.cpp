@@ -125,12 +125,6 @@ static int p_down() {
     return input_key(KEY_P);
 }
 
-// Any of the 256 key states, a mouse button or the first button of the first joystick.
-static int anything_pressed() {
-    input_poll_joystick();
-    return input_any_key() || input_mouse_buttons() != 0 || input_joy_button();
-}
-
 static void stop_loops() {
     stop_sound(sound_fire);
     stop_sound(sound_ice);
@@ -163,12 +157,12 @@ void pause_screen() {
                           WHITE);
     }
     show_panel();
+    // Any key, a mouse button or the first joystick button plays on; presses are latched, so a
+    // tap between two looks is not lost, and what is still held from play waits to be let go.
+    InputWatch watch;
+    input_watch_begin(&watch);
     int escape = 0;
-    while (game_state != GAME_QUIT) {
-        if (anything_pressed()) {
-            escape = input_key(KEY_ESC);
-            break;
-        }
+    while (game_state != GAME_QUIT && !input_watch_any(&watch, &escape)) {
         wait_step();
     }
     remove_panel();
@@ -195,8 +189,11 @@ void save_point_screen() {
         draw_text_centred(screen_image, "REACHED!", 0, r.y + panel_cells_y(6), 0, 255, WHITE);
     }
     show_panel();
+    InputWatch watch;
+    input_watch_begin(&watch);
     timer_reset();
-    while (timer_ticks(LOGIC_RATE) <= SAVE_POINT_WAIT_TICKS && !anything_pressed() && game_state != GAME_QUIT) {
+    while (timer_ticks(LOGIC_RATE) <= SAVE_POINT_WAIT_TICKS && !input_watch_any(&watch, nullptr) &&
+           game_state != GAME_QUIT) {
         wait_step();
     }
     remove_panel();

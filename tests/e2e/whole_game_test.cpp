@@ -197,15 +197,22 @@ TEST_F(WholeGame, PauseHoldsTheBallAndEscapeEndsTheGameWithoutAnEntry) {
     ASSERT_TRUE(x.screenshot("paused_later_640", &still));
     EXPECT_EQ(changed(shot, still, Area{0, 20, 640, 440}), 0.0) << "something moved while paused";
 
-    // Any key resumes: the panel goes and the board is back under it.
-    x.key("a");
+    // Any key resumes, however short its press (xdotool's key and click press and release at
+    // once): the panel goes and the board is back under it.
+    x.xdotool("key --delay 0 a");
     auto resumed = [&](const Shot &s) { return changed(s, board, pause_panel) < 0.15; };
     EXPECT_TRUE(wait_for_screen(x, "resumed_640", &shot, resumed)) << "the pause did not end";
+    x.key("p");
+    ASSERT_TRUE(wait_for_screen(x, "paused_for_click_640", &shot, paused));
+    pause_ms(600);
+    x.xdotool("click 1");
+    EXPECT_TRUE(wait_for_screen(x, "resumed_by_click_640", &shot, resumed)) << "a click did not end the pause";
 
     // P, then Escape: Game Over, and the title with no name entry.
     x.key("p");
     ASSERT_TRUE(wait_for_screen(x, "paused_again_640", &shot, paused));
-    x.key("Escape");
+    pause_ms(600);
+    x.xdotool("key --delay 0 Escape");
     // The game-over panel is narrower: the pause panel's ends show the board again.
     const Area left_end{pause_panel.x, pause_panel.y, over_panel.x - pause_panel.x, pause_panel.h};
     auto over = [&](const Shot &s) {

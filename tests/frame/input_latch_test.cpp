@@ -70,6 +70,36 @@ TEST_F(InputLatch, AKeyTapIsSeenOnceAndRepeatsAreNotPresses) {
     EXPECT_EQ(input_take_key(INPUT_KEY_COUNT), 0);
 }
 
+TEST_F(InputLatch, AWatchCountsTheTapsThatCameAfterItBeganOnce) {
+    keyboard_lowlevel_callback(KEY_A);
+    keyboard_lowlevel_callback(KEY_A | 0x80);
+    mouse_callback(MOUSE_FLAG_LEFT_DOWN);
+    mouse_callback(MOUSE_FLAG_LEFT_UP);
+    InputWatch watch;
+    input_watch_begin(&watch);
+    int escape = 0;
+    EXPECT_EQ(input_watch_any(&watch, &escape), 0) << "a tap from before the watch counted";
+
+    keyboard_lowlevel_callback(KEY_ESC);
+    keyboard_lowlevel_callback(KEY_ESC | 0x80);
+    EXPECT_EQ(input_watch_any(&watch, &escape), 1);
+    EXPECT_EQ(escape, 1);
+    escape = 0;
+    EXPECT_EQ(input_watch_any(&watch, &escape), 0);
+
+    mouse_callback(MOUSE_FLAG_RIGHT_DOWN);
+    mouse_callback(MOUSE_FLAG_RIGHT_UP);
+    EXPECT_EQ(input_watch_any(&watch, &escape), 1);
+    EXPECT_EQ(input_watch_any(&watch, &escape), 0);
+    EXPECT_EQ(escape, 0);
+
+    keyboard_lowlevel_callback(KEY_ENTER);
+    keyboard_lowlevel_callback(KEY_ENTER | 0x80);
+    EXPECT_EQ(input_watch_key(&watch, KEY_SPACE), 0);
+    EXPECT_EQ(input_watch_key(&watch, KEY_ENTER), 1);
+    EXPECT_EQ(input_watch_key(&watch, KEY_ENTER), 0);
+}
+
 TEST_F(InputLatch, ForgottenPressesAreGone) {
     mouse_callback(MOUSE_FLAG_LEFT_DOWN);
     mouse_callback(MOUSE_FLAG_LEFT_UP);

@@ -68,6 +68,7 @@ class ScreensTest : public PlayTest {
         menu_poll_hook = nullptr;
         menu_screen_override = nullptr;
         frame_target = nullptr;
+        timer_set_sleeper(nullptr);
         timer_set_clock(nullptr);
         for (BITMAP *b : {screen_image, background_bitmap, clean_copy, shown, board_before, pointer}) {
             destroy_bitmap(b);
@@ -197,6 +198,66 @@ TEST_F(ScreensTest, TheLastBatGivesTheGameOverPanelThenTheNameEntry) {
     EXPECT_EQ(highscores[0].score, 5000u);
 }
 
+// The player types one letter a frame, A in the first; between frames, while the entry sleeps,
+// `entry_act` does what the player does after frame n. The name kept shows the frame that finished
+// the entry: that frame's own letter is not read.
+void (*entry_act)(int n) = nullptr;
+void type_a_letter_a_frame() {
+    ScreensTest *t = ScreensTest::hook;
+    t->wait_steps++;
+    const int n = t->wait_steps;
+    if (n <= 11) {
+        script().typed[script().typed_count++] = 'a' + n - 1;
+    }
+}
+
+void act_between_frames(int64_t moment) {
+    if (moment > fake_now) {
+        fake_now = moment;
+    }
+    const int n = ScreensTest::hook->wait_steps;
+    entry_act(n);
+    script().keys[KEY_ESC] = n == 30; // a player who gives up
+}
+
+TEST_F(ScreensTest, TheNameEntryEndsAtATapOfEnterOrEscapeButNotAtOneHeldBefore) {
+    struct Case {
+        const char *what;
+        void (*hold)(); // held from the screen before
+        void (*act)(int n);
+        const char *name;
+    } cases[] = {
+        {"Enter tapped after frame 3", [] {}, [](int n) { script().keys_pressed[KEY_ENTER] = n == 3; }, "ABC"},
+        {"Escape tapped after frame 2", [] {}, [](int n) { script().keys_pressed[KEY_ESC] = n == 2; }, "AB"},
+        {"Enter held from before, let go after frame 2, pressed after frame 5",
+         [] { script().keys[KEY_ENTER] = 1; }, [](int n) { script().keys[KEY_ENTER] = n < 3 || n == 5; }, "ABCDE"},
+        {"Escape held from before, let go after frame 1, tapped after frame 4", [] { script().keys[KEY_ESC] = 1; },
+         [](int n) {
+             if (n == 1) {
+                 script().keys[KEY_ESC] = 0;
+             }
+             script().keys_pressed[KEY_ESC] = n == 4;
+         },
+         "ABCD"},
+    };
+    menu_poll_hook = type_a_letter_a_frame;
+    timer_set_sleeper(act_between_frames);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        memset(&script(), 0, sizeof(ScriptedInput));
+        score = 5000;
+        pack_number = 0;
+        wait_steps = 0;
+        entry_act = c.act;
+        c.hold();
+        enter_highscore();
+        read_highscores(0);
+        EXPECT_STREQ(highscores[0].name, c.name);
+        EXPECT_EQ(highscores[0].score, 5000u);
+    }
+}
+
 void count_save_panel() {
     ScreensTest *t = ScreensTest::hook;
     if (t->wait_steps++ == 0) {
@@ -242,6 +303,11 @@ TEST_F(ScreensTest, SavePointsOfATwentyBoardPack) {
     }
 }
 
+void tap_space_at_once() {
+    ScreensTest::hook->wait_steps++;
+    script().keys_pressed[KEY_SPACE] = 1;
+}
+
 TEST_F(ScreensTest, SavePointStepAtTheStartOfABoard) {
     struct Case {
         const char *what;
@@ -270,15 +336,105 @@ TEST_F(ScreensTest, SavePointStepAtTheStartOfABoard) {
         EXPECT_EQ(saved_count(folder), c.count);
         EXPECT_EQ(panel_seen > 1000, c.panel);
         EXPECT_EQ(board_changes(), 0);
-        // A key closes the panel at once.
+        // A key pressed once the panel is up closes it at the next look.
         if (c.panel) {
-            script().keys[KEY_SPACE] = 1;
             wait_steps = 0;
+            screen_wait_hook = tap_space_at_once;
             board_loop_setup();
-            script().keys[KEY_SPACE] = 0;
-            EXPECT_EQ(wait_steps, 0);
+            EXPECT_EQ(wait_steps, 1);
         }
     }
+}
+
+// What the player does while a panel waits: `hold` sets what is already held from play when it
+// opens, `act` what happens at the n-th wait step (from 1); the look after step n sees it.
+struct PanelPlay {
+    const char *what;
+    void (*hold)();
+    void (*act)(int n);
+    int ends_after; // the wait steps taken when the panel goes
+    int escape;     // the pause's Escape: the game ends
+};
+
+const PanelPlay panel_plays[] = {
+    {"a key tapped between two looks", [] {}, [](int n) { script().keys_pressed[KEY_A] = n == 3; }, 3, 0},
+    {"a click between two looks", [] {}, [](int n) { script().mouse_pressed = n == 3; }, 3, 0},
+    {"Escape tapped between two looks", [] {}, [](int n) { script().keys_pressed[KEY_ESC] = n == 2; }, 2, 1},
+    {"an arrow held from play, let go at 4 and pressed at 6", [] { script().keys[KEY_LEFT] = 1; },
+     [](int n) { script().keys[KEY_LEFT] = n < 4 || n >= 6; }, 6, 0},
+    {"an arrow held from play, let go and pressed again between two looks",
+     [] { script().keys[KEY_LEFT] = 1; }, [](int n) { script().keys_pressed[KEY_LEFT] = n == 4; }, 4, 0},
+    {"the fire button held from play, let go at 4 and pressed at 6", [] { script().mouse_b = 1; },
+     [](int n) { script().mouse_b = n < 4 || n >= 6; }, 6, 0},
+    {"the joystick button held from play, let go at 3 and pressed at 5", [] { script().joy_button = 1; },
+     [](int n) { script().joy_button = n < 3 || n >= 5; }, 5, 0},
+};
+
+const PanelPlay *panel_play = nullptr;
+int64_t first_step_at = 0, last_step_at = 0;
+void play_on_panel() {
+    ScreensTest *t = ScreensTest::hook;
+    if (script().keys[KEY_P]) {
+        script().keys[KEY_P] = 0; // the pause waits for P to be let go first
+        return;
+    }
+    t->wait_steps++;
+    if (t->wait_steps == 1) {
+        first_step_at = fake_now;
+    }
+    last_step_at = fake_now;
+    panel_play->act(t->wait_steps);
+    // A player who gives up: the test ends instead of waiting for ever.
+    if (t->wait_steps >= 1000) {
+        script().keys[KEY_Q] = 1;
+    }
+    fake_now += timer_freq / 240;
+}
+
+TEST_F(ScreensTest, ThePausePlaysOnAtTheFirstNewPressHoweverShort) {
+    for (const PanelPlay &play : panel_plays) {
+        SCOPED_TRACE(play.what);
+        GameFolder folder;
+        memset(&script(), 0, sizeof(ScriptedInput));
+        ball_at(300, 300, 0x20000, -0x20000);
+        board_loop_setup();
+        game_state = GAME_PLAYING;
+        leave_board_loop = 0;
+        panel_play = &play;
+        screen_wait_hook = play_on_panel;
+        wait_steps = 0;
+        play.hold();
+        script().keys[KEY_P] = 1;
+        board_loop_pass();
+        EXPECT_EQ(wait_steps, play.ends_after);
+        EXPECT_EQ(leave_board_loop, play.escape);
+        EXPECT_EQ(game_state, play.escape ? GAME_TITLE : GAME_PLAYING);
+    }
+}
+
+TEST_F(ScreensTest, TheSavePointPanelClosesAtTheFirstNewPressHoweverShort) {
+    for (const PanelPlay &play : panel_plays) {
+        SCOPED_TRACE(play.what);
+        GameFolder folder;
+        memset(&script(), 0, sizeof(ScriptedInput));
+        board_number = 10;
+        saved_points = 2;
+        skip_save_screen = 0;
+        panel_play = &play;
+        screen_wait_hook = play_on_panel;
+        wait_steps = 0;
+        play.hold();
+        board_loop_setup();
+        EXPECT_EQ(wait_steps, play.ends_after);
+    }
+    // A key and the fire button held all along: the panel stays its 500 ticks, about 2.1 s.
+    const PanelPlay held = {"held", [] { script().keys[KEY_SPACE] = script().mouse_b = 1; }, [](int) {}, 0, 0};
+    panel_play = &held;
+    wait_steps = 0;
+    held.hold();
+    board_loop_setup();
+    EXPECT_GE(last_step_at - first_step_at, 495 * timer_freq / 240);
+    EXPECT_LT(last_step_at - first_step_at, 505 * timer_freq / 240);
 }
 
 } // namespace
