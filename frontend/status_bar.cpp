@@ -292,6 +292,8 @@ void board_reveal() {
     status_live = 0;
 }
 
+char status_line[STATUS_LINE_SIZE] = "";
+
 void show_board_label() {
     if (!status_work) {
         return;
@@ -300,6 +302,10 @@ void show_board_label() {
     char text[32];
     snprintf(text, sizeof(text), "      %02d", int(board_number));
     draw_text(status_work, text, playfield_left + 1, 0, 0, 255, 0xFFFF00);
+    // Between the score and the spare bats, ending at three quarters of the width.
+    if (status_line[0]) {
+        draw_text(status_work, status_line, -(screen_w * 3 / 4), 0, 0, 255, 0xFFCF00);
+    }
 }
 
 void show_score() {

@@ -33,6 +33,10 @@ void status_install_hooks();
 void status_reset();
 void new_game_status();
 void board_reveal();
+// With "BOARD" and the number: status_line, when it holds a text, right of the score ("DEMO"
+// while the title's demo plays).
+constexpr int STATUS_LINE_SIZE = 16;
+extern char status_line[STATUS_LINE_SIZE];
 void show_board_label();
 void show_score();
 void step_bat_icons();

@@ -19,6 +19,7 @@
 #include "frontend/highscores.h"
 #include "frontend/save_points.h"
 #include "frontend/widgets.h"
+#include "platform/platform.h"
 #include "saf/saf.h"
 
 BITMAP *title_sun = nullptr;
@@ -498,13 +499,43 @@ void title_leave(TitleRun *run) {
     }
 }
 
+int32_t title_demo_after_seconds = 0;
+int32_t title_demo_due = 0;
+
+// The main menu page with nobody at the controls: no key, no button, the pointer where it was.
+struct IdleWatch {
+    int64_t since; // counter time of the last input or page change
+    int x, y;
+};
+
+static int idle_long_enough(IdleWatch *w) {
+    const int64_t now = platform_counter_now();
+    const int x = input_mouse_x();
+    const int y = input_mouse_y();
+    if (title_page != TITLE_MAIN || input_any_key() || input_mouse_buttons() != 0 || x != w->x || y != w->y) {
+        w->since = now;
+        w->x = x;
+        w->y = y;
+        return 0;
+    }
+    return now - w->since >= int64_t(title_demo_after_seconds) * 1000000000;
+}
+
 void title_screen() {
     build_title();
     TitleRun run;
     title_run_start(&run);
     title_show_page(&run, TITLE_MAIN);
+    title_demo_due = 0;
+    IdleWatch idle{platform_counter_now(), input_mouse_x(), input_mouse_y()};
     while (!run.leave && game_state != GAME_QUIT) {
         title_frame(&run);
+        if (title_demo_after_seconds > 0 && !run.leave && idle_long_enough(&idle)) {
+            title_demo_due = 1;
+            fade_out_music();
+            hide_cursor();
+            return;
+        }
     }
     title_leave(&run);
 }

@@ -60,8 +60,11 @@ void read_title_settings();
 void load_title_gfx();
 
 // The main cycle's title: returns with quit_requested 1, or with the chosen pack made current
-// (and board_number set to a chosen save point's board).
+// (and board_number set to a chosen save point's board), or with title_demo_due 1 when the main
+// menu page was left alone for title_demo_after_seconds (0: never).
 void title_screen();
+extern int32_t title_demo_after_seconds;
+extern int32_t title_demo_due;
 
 void draw_title_button(int id, int highlighted, int to_screen);
 // The button under the pointer on the shown page, or -1.

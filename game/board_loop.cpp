@@ -28,6 +28,7 @@
 #include "frontend/save_points.h"
 #include "frontend/status_bar.h"
 #include "game/in_game_screens.h"
+#include "game/replay.h"
 #include "platform/platform.h"
 #include "play/play.h"
 
@@ -143,8 +144,14 @@ void lose_life() {
         set_bat_icon_target(spare_bats, 0);
     }
     if (spare_bats < 0) {
-        game_over_screen();
-        enter_highscore();
+        // A verification runs without a window: no panel, no fading music to wait for.
+        if (replay_mode != REPLAY_MODE_VERIFY) {
+            game_over_screen();
+        }
+        // A playback or the demo writes no score.
+        if (replay_keeps_files()) {
+            enter_highscore();
+        }
         leave_board_loop = 1;
         if (game_state != GAME_QUIT) {
             game_state = GAME_TITLE;
@@ -205,7 +212,9 @@ void logic_tick() {
 
     update_balls();
     update_bricks();
+    replay_controls_begin();
     update_bat_input(0);
+    replay_controls_end();
     update_items();
     update_bullets();
     if (particles_on) {
@@ -435,6 +444,7 @@ void board_loop_setup() {
         save_point_screen();
     }
     skip_save_screen = 0;
+    replay_board_begins();
     // Developer builds note when play begins and, below, every statistics second on the
     // monotonic clock in milliseconds, for scripts/measure-play.
     if (!release_build) {
@@ -458,34 +468,62 @@ static void run_logic_batch(void *first_of_batch) {
 static void count_frame() {
     draw_frame();
     frames_this_second += 1;
+    replay_frame_drawn();
 }
 
 // REDUCED COMPUTER POWER ON sleeps until the next tick is due instead of spinning on the
 // stopwatch; the pass that follows runs it at once. A loop about to end does not wait.
 static void wait_for_next_tick() {
     if (option_value(OPT_REDUCED_POWER) == CHOICE_ON && leave_board_loop == 0 && !developer_game_ended &&
-        game_state != GAME_QUIT) {
+        game_state != GAME_QUIT && replay_mode != REPLAY_MODE_VERIFY) {
         fixed_rate_wait();
     }
 }
 
+// The pause screen, and what a recording keeps of it: how long it waited for the player (up to
+// its last wait, not the game over that Escape brings) and whether Escape ended the game there.
+static int64_t pause_last_wait = 0;
+static void (*pause_outer_hook)() = nullptr;
+
+static void note_pause_wait() {
+    pause_last_wait = platform_counter_now();
+    if (pause_outer_hook) {
+        pause_outer_hook();
+    }
+}
+
+static void recorded_pause() {
+    const int64_t from = platform_counter_now();
+    const int32_t state_before = game_state;
+    pause_last_wait = from;
+    pause_outer_hook = screen_wait_hook;
+    screen_wait_hook = note_pause_wait;
+    pause_screen();
+    screen_wait_hook = pause_outer_hook;
+    const int64_t shown = (pause_last_wait - from) * LOGIC_RATE / 1000000000;
+    const int left = game_state == GAME_TITLE && state_before != GAME_TITLE;
+    replay_pause_shown(uint32_t(shown < 0 ? 0 : (shown > 0x7FFFFFFF ? 0x7FFFFFFF : shown)), left);
+}
+
 int board_loop_pass() {
     wait_for_next_tick();
-    if (!release_build) {
+    // A playback or the demo has its own keys; its pauses come from the recording.
+    const int watched = replay_viewer_pass();
+    if (!release_build && !watched) {
         developer_keys();
     }
     // A tap shorter than a pass still opens the pause screen; once the pause has ended the
     // game, the key still held opens nothing more.
-    if (input_take_key(KEY_P)) {
-        pause_screen();
+    if (!watched && input_take_key(KEY_P)) {
+        recorded_pause();
     }
-    if (game_state == GAME_PLAYING && input_take_key(KEY_ESC)) {
-        pause_screen();
+    if (!watched && game_state == GAME_PLAYING && input_take_key(KEY_ESC)) {
+        recorded_pause();
     }
     // Switching away pauses play: the player comes back to the pause screen.
-    if (display_switched_away && game_state == GAME_PLAYING && leave_board_loop == 0) {
+    if (!watched && display_switched_away && game_state == GAME_PLAYING && leave_board_loop == 0) {
         display_switched_away = 0;
-        pause_screen();
+        recorded_pause();
         display_switched_away = 0;
     }
     if (show_stats) {
@@ -519,9 +557,15 @@ int board_loop_pass() {
         ticks_this_second = 0;
         ticks_240hz = 0;
     }
+    if (replay_watching()) {
+        // The recording's own batches, each with its frames.
+        replay_watch_pass(board_loop_ending);
+        return !(board_loop_ending || game_state == GAME_QUIT);
+    }
     int first_of_batch = 1;
     if (fixed_rate_step(LOGIC_CATCH_UP_CAP, run_logic_batch, &first_of_batch) > 0) {
         logic_batches_this_second += 1;
+        replay_batch_ended();
         if (render_mode == 1) {
             count_frame();
         }

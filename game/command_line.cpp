@@ -21,6 +21,8 @@ const char USAGE[] = "Usage: pellavine [OPTION]...\n"
                      "  --size WxH      this time's display size: 640x480, 800x600, 1024x768,\n"
                      "                  1280x960 or 1280x1024\n"
                      "  --data DIR      read the game's data from DIR\n"
+                     "  --replay FILE   play a recorded game (.pvr) in the window, then the title:\n"
+                     "                  Space pauses, the right arrow held runs it 4x, Escape leaves\n"
                      "  --help          show this help and end\n"
                      "  --version       show the version and end\n"
                      "\n"
@@ -105,6 +107,12 @@ int parse_command_line(int argc, char **argv, CommandLine *cl, FILE *out, FILE *
                 return refuse(err, "no such folder", value);
             }
             cl->data = value;
+        } else if (names(arg, "--replay")) {
+            const char *value = option_value(arg, "--replay", argc, argv, &i);
+            if (!value || !value[0]) {
+                return refuse(err, "--replay needs a file");
+            }
+            cl->replay = value;
         } else {
             return refuse(err, "unknown option", arg);
         }

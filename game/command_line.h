@@ -7,6 +7,7 @@ struct CommandLine {
     int size = 0;               // display mode 1 to 5 for this run (--size), 0 when not given
     int window = -1;            // 1 --window, 0 --fullscreen, -1 when not given
     const char *data = nullptr; // --data DIR, or none
+    const char *replay = nullptr; // --replay FILE, or none
 };
 
 // What the parsed command line asks for.

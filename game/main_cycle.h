@@ -6,3 +6,5 @@
 // A new game chosen on the title screen: score and status bar reset, the spare bats for the
 // difficulty, the stopwatch restarted.
 void start_new_game();
+// A game whose start the replay module has made current, played through the boards to its end.
+void play_recorded_game();

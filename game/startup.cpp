@@ -26,6 +26,7 @@
 #include "frontend/title.h"
 #include "frontend/widgets.h"
 #include "game/main_cycle.h"
+#include "game/replay.h"
 #include "platform/platform.h"
 #include "play/play.h"
 #include "saf/saf.h"
@@ -176,6 +177,18 @@ void run_game(const CommandLine &cl) {
     // After the library, whose own handlers would end the process at once on some signals.
     watch_process_end();
     run_mode = cl;
+    // A recording is read where the player named it, before the working folder changes; it is
+    // played at its own size, in a window unless the command line asks for full screen.
+    char replay_refused[1200] = "";
+    if (cl.replay && !replay_take_file(cl.replay, replay_refused, sizeof(replay_refused))) {
+        fprintf(stderr, "pellavine: %s\n", replay_refused);
+    }
+    if (replay_waiting_mode()) {
+        run_mode.size = replay_waiting_mode();
+        if (run_mode.window < 0) {
+            run_mode.window = 1;
+        }
+    }
     // The data folder becomes the working folder; when it cannot be found the game stays where
     // it is, and relative paths resolve against the current folder.
     platform_setup_folders(cl.data);
@@ -186,6 +199,9 @@ void run_game(const CommandLine &cl) {
         override_config_data(data, len);
     }
     game_init();
+    if (replay_refused[0]) {
+        log_line("%s", replay_refused);
+    }
     show_intro_logo();
     load_game_artwork();
     timer_wait_ticks(STARTUP_PAUSE_TICKS);

@@ -158,6 +158,9 @@ class XSession {
             }
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("HOME", home_.c_str(), 1);
+            // The title's demo stays off unless a test asks for it (game_env): a test that waits
+            // on the title must find the title.
+            setenv("PELLAVINE_TEST_DEMO_SECONDS", "0", 1);
             for (const std::string &entry : game_env) {
                 size_t eq = entry.find('=');
                 if (eq != std::string::npos) {

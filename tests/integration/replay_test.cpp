@@ -1,6 +1,7 @@
-// Replays of whole boards in simulated time: a fixed seed and a scripted autopilot (the bat
-// follows the lowest ball and fires whenever it can) play board 1 of pack 0, and every board of
-// both default packs, logic tick after logic tick without waiting, with a frame every fourth.
+// Replays of whole boards in simulated time: a fixed seed and the game's autopilot (the bat goes
+// where the ball it reaches first comes down and aims with its zones) play board 1 of pack 0, and
+// every board of both default packs, logic tick after logic tick without waiting, with a frame
+// every fourth.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -22,13 +23,22 @@
 #include "frame/options.h"
 #include "frame/resources.h"
 #include "frame/scrambler.h"
+#include "frame/fixed.h"
+#include "frame/timer.h"
+#include "game/autopilot.h"
 #include "game/board_loop.h"
+#include "game/in_game_screens.h"
+#include "game/main_cycle.h"
+#include "game/replay.h"
 #include "frontend/fonts.h"
 #include "frontend/status_bar.h"
 #include "frontend/save_points.h"
 #include "platform/platform.h"
 #include "play/play.h"
 #include "tests/support/test_support.h"
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -135,42 +145,9 @@ void lay_fixture_board() {
     brick_cell(17, 9).type = BRICK_LOCK;
 }
 
-// The autopilot's own generator, so that it never draws from the game's.
-uint32_t pilot_state = 1;
-int pilot_rand(int n) {
-    pilot_state = pilot_state * 1103515245u + 12345u;
-    return int((pilot_state >> 16) % uint32_t(n));
-}
-
-int aim_offset = 0;
-int aimed_ball = -1;
-
+// The game's own autopilot steers, as in the title's demo.
 void autopilot() {
-    int lowest = -1;
-    for (int i = 0; i < MAX_BALLS; i++) {
-        const Ball &b = balls[i];
-        if (b.active == 0) {
-            continue;
-        }
-        const bool falling = b.dy > 0;
-        if (lowest == -1 || (falling && balls[lowest].dy <= 0) ||
-            (falling == (balls[lowest].dy > 0) && b.y > balls[lowest].y)) {
-            lowest = i;
-        }
-    }
-    const BatShape &s = bat_shapes[0];
-    int target = bat.x;
-    if (lowest != -1) {
-        const Ball &b = balls[lowest];
-        // Strike the ball at a new point of the bat every time it comes down.
-        if (lowest != aimed_ball || b.dy <= 0) {
-            aim_offset = pilot_rand(s.width * 2 / 3) - s.width / 3;
-            aimed_ball = b.dy > 0 ? lowest : -1;
-        }
-        target = (b.x >> 16) + ball_pic_w[b.ball_look] / 2 - s.width / 2 + aim_offset;
-    }
-    input().mickey_x = target - bat.x;
-    input().mouse_b = 1; // launches a held ball and fires the lasers whenever they can
+    autopilot_steer(&input());
 }
 
 struct BoardResult {
@@ -211,8 +188,7 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     skip_save_screen = 1;
     board_loop_setup();
     game_srand(seed);
-    pilot_state = seed;
-    aimed_ball = -1;
+    autopilot_reset(seed);
     const int32_t spare_at_start = spare_bats;
     BoardResult r;
     while (leave_board_loop == 0 && r.ticks < BOARD_TICK_LIMIT) {
@@ -404,6 +380,230 @@ TEST_F(ReplayTest, EveryBoardOfBothDefaultPacksCanBeCleared) {
             }
             resources = r.resources;
         }
+    }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Recorded games: the autopilot plays a game of several boards through the game's own board loop
+// (its passes, batches, frames and pause screen, on a clock that runs as fast as it is read), the
+// recording path keeps every tick's input, and the recording then plays the same game again.
+
+// The clock of the recorded game: every read moves it on by an uneven amount, so that the board
+// loop runs batches of one to six ticks as on a busy machine; a sleep moves it to the moment.
+int64_t fake_clock = 0;
+uint32_t clock_noise = 1;
+int64_t read_fake_clock() {
+    clock_noise = clock_noise * 1103515245u + 12345u;
+    fake_clock += 200000 + int64_t((clock_noise >> 16) % 9000000); // 0.2 to 9.2 ms
+    return fake_clock;
+}
+void sleep_fake_clock(int64_t moment) {
+    if (moment > fake_clock) {
+        fake_clock = moment;
+    }
+}
+
+// What the recorded game goes through, tick by tick: the autopilot, except for a stretch of
+// board 1 where the bat runs away from the ball (a bat is lost), a pause on board 2 that the
+// player ends with a key, and a pause on board 3 that Escape turns into the end of the game.
+struct Script {
+    int32_t board_ticks = 0;
+    int32_t last_board = -1;
+    int pause_waits = 0;
+    bool escape_pause = false;
+    bool saw_powerup = false;
+    int32_t spare_bats_low = 1000;
+    int pauses = 0;
+};
+Script script;
+
+void steer_recorded_game(ScriptedInput *in) {
+    if (board_number != script.last_board) {
+        script.last_board = board_number;
+        script.board_ticks = 0;
+    }
+    script.board_ticks++;
+    autopilot_steer(in);
+    if (board_number == 1 && script.board_ticks > 3000 && script.spare_bats_low == 1000 && spare_bats == 2) {
+        // Away from the ball, to the far wall, button still pressed and released.
+        int lowest = -1;
+        for (int i = 0; i < MAX_BALLS; i++) {
+            if (balls[i].active && (lowest == -1 || balls[i].y > balls[lowest].y)) {
+                lowest = i;
+            }
+        }
+        const int ball_x = lowest >= 0 ? fix_to_int(balls[lowest].x) : 0;
+        in->mickey_x = ball_x > screen_w / 2 ? -40 : 40;
+    }
+    script.spare_bats_low = spare_bats < 2 ? spare_bats : script.spare_bats_low;
+    script.saw_powerup = script.saw_powerup || lasers_on || fireball_on || iceball_on || slow_bat_on ||
+                         sticky_mode == 1 || bat_shapes[0].units_target != bat_shapes[0].units_now;
+    input().keys[KEY_ENTER] = 0;
+    if ((board_number == 2 && script.board_ticks == 900) || (board_number == 3 && script.board_ticks == 2500)) {
+        input().keys_pressed[KEY_P] = 1;
+        script.escape_pause = board_number == 3;
+        script.pause_waits = 0;
+        script.pauses++;
+    }
+}
+
+// The pause screen waits for a key: after a few of its waits the script presses one.
+void press_in_pause() {
+    if (++script.pause_waits == 30) {
+        input().keys[script.escape_pause ? KEY_ESC : KEY_ENTER] = 1;
+    }
+}
+
+struct GameEnd {
+    int32_t score;
+    int32_t boards;
+    std::vector<int8_t> grid;
+};
+
+std::vector<int8_t> grid_types() {
+    std::vector<int8_t> types;
+    for (const BrickCell &cell : brick_grid) {
+        types.push_back(cell.type);
+    }
+    return types;
+}
+
+// Plays a game from board 1 of pack 0 the way the main cycle does, until it ends.
+GameEnd play_recorded_game_here() {
+    start_board_pack(0);
+    start_new_game();
+    replay_game_begins();
+    GameEnd end{};
+    for (;;) {
+        start_board();
+        board_loop();
+        clear_balls();
+        clear_explosion_animations();
+        end.boards++;
+        if (game_state != GAME_PLAYING || end.boards > 8) {
+            break;
+        }
+    }
+    end.score = score;
+    end.grid = grid_types();
+    return end;
+}
+
+std::string write_temp_file(const char *tag, const std::vector<uint8_t> &bytes) {
+    const std::string path = test_make_temp_dir(tag) + "/game.pvr";
+    test_write_file(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+}
+
+std::string tool() {
+    return std::string(PELLAVINE_BUILD_DIR) + "/pellavine-tool";
+}
+
+TEST_F(ReplayTest, ARecordedGameOfSeveralBoardsPlaysTheSameGameAgain) {
+    if (!pack_present(0) || !status_work) {
+        GTEST_SKIP() << "the game data is not in the game folder";
+    }
+    script = Script{};
+    fake_clock = 0;
+    timer_set_clock(read_fake_clock);
+    timer_set_sleeper(sleep_fake_clock);
+    timer_init();
+    std::memset(&input(), 0, sizeof(ScriptedInput));
+    autopilot_reset(SEED);
+    replay_mode = REPLAY_MODE_RECORD;
+    replay_steer = steer_recorded_game;
+    screen_wait_hook = press_in_pause;
+    // Nothing of the game is kept in the game folder: no save point is due, no score written.
+    saved_points = 1000;
+    const GameEnd played = play_recorded_game_here();
+    const std::vector<uint8_t> bytes = *replay_finish_recording(REPLAY_END_GAME_OVER);
+    screen_wait_hook = nullptr;
+    replay_steer = nullptr;
+    replay_mode = REPLAY_MODE_OFF;
+    input().keys[KEY_ESC] = 0;
+    timer_set_clock(nullptr);
+    timer_set_sleeper(nullptr);
+
+    // The game went as the script meant: three boards, a bat lost on the first, powerups, two
+    // pauses, the last one left with Escape.
+    ASSERT_EQ(played.boards, 3);
+    EXPECT_LT(script.spare_bats_low, 2) << "no bat was lost";
+    EXPECT_TRUE(script.saw_powerup) << "no powerup was caught";
+    EXPECT_EQ(script.pauses, 2);
+    EXPECT_GT(played.score, 0);
+
+    Replay r;
+    ASSERT_EQ(replay_parse(bytes.data(), bytes.size(), &r), REPLAY_OK);
+    EXPECT_EQ(r.boards, 3u);
+    EXPECT_EQ(r.pauses, 2u);
+    EXPECT_EQ(r.end.score, played.score);
+    EXPECT_EQ(r.end.how, REPLAY_END_LEFT);
+    EXPECT_EQ(r.start.screen_w, screen_w);
+    // Tens of thousands of ticks in a few kilobytes.
+    EXPECT_GT(r.end.ticks, 20000u);
+    RecordProperty("ticks", int(r.end.ticks));
+    RecordProperty("bytes", int(bytes.size()));
+
+    // In this process: the same score, ticks and bricks, with the options the game had.
+    set_option_value(OPT_CONTROL_SPEED, 0);
+    ReplayResult result;
+    char why[256] = "";
+    EXPECT_TRUE(replay_verify(r, &result, why, sizeof(why))) << why;
+    EXPECT_EQ(result.score, played.score);
+    EXPECT_EQ(result.ticks, r.end.ticks);
+    EXPECT_EQ(result.boards_played, 3);
+    EXPECT_FALSE(result.diverged);
+    EXPECT_EQ(grid_types(), played.grid) << "the bricks left differ";
+    EXPECT_EQ(option_value(OPT_CONTROL_SPEED), 0) << "the player's options did not come back";
+
+    // A recording cannot be verified at a size it was not made at: play is computed in pixels of
+    // the open width, so the start record carries the size and playback opens it.
+    Replay other = r;
+    other.start.screen_w = 800;
+    other.start.screen_h = 600;
+    EXPECT_FALSE(replay_verify(other, &result, why, sizeof(why)));
+    EXPECT_NE(std::string(why).find("recorded at 800 x 600"), std::string::npos) << why;
+
+    // The file tool, in a process of its own, opens the recording's size whatever it is asked.
+    const std::string path = write_temp_file("replay_verify", bytes);
+    const TestCommand ok = test_run_command(tool() + " replay verify " + path + " --data " + PELLAVINE_GAME_DIR);
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("score " + std::to_string(played.score) + " (recorded " +
+                             std::to_string(played.score) + ")"),
+              std::string::npos)
+        << ok.output;
+    EXPECT_NE(ok.output.find("the replay matches"), std::string::npos) << ok.output;
+    const TestCommand info = test_run_command(tool() + " replay info " + path);
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("ticks:         " + std::to_string(r.end.ticks)), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("left from the pause screen"), std::string::npos) << info.output;
+
+    // The same input at another width is another game: the size in the start record matters.
+    std::vector<uint8_t> wider = bytes;
+    wider[8] = 800 & 0xFF;
+    wider[9] = 800 >> 8;
+    wider[10] = 600 & 0xFF;
+    wider[11] = 600 >> 8;
+    const uint32_t crc = replay_crc32(0, wider.data(), wider.size() - 4);
+    for (int i = 0; i < 4; i++) {
+        wider[wider.size() - 4 + i] = uint8_t(crc >> (8 * i));
+    }
+    const TestCommand moved = test_run_command(tool() + " replay verify " + write_temp_file("replay_wider", wider) +
+                                               " --data " + PELLAVINE_GAME_DIR);
+    EXPECT_EQ(moved.status, 1) << moved.output;
+    EXPECT_NE(moved.output.find("does NOT match"), std::string::npos) << moved.output;
+
+    // A damaged byte anywhere is refused, never played as something else.
+    for (size_t at : {size_t(5), size_t(20), bytes.size() / 2, bytes.size() - 7}) {
+        std::vector<uint8_t> bad = bytes;
+        bad[at] ^= 0x10;
+        const TestCommand refused =
+            test_run_command(tool() + " replay verify " + write_temp_file("replay_bad", bad) + " --data " +
+                             PELLAVINE_GAME_DIR);
+        EXPECT_EQ(refused.status, 1) << "byte " << at << ": " << refused.output;
+        EXPECT_EQ(refused.output.find("matches"), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.output.find("score"), std::string::npos) << refused.output;
     }
 }
 

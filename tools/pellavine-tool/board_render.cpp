@@ -148,6 +148,11 @@ void draw_empty_status_bars(BITMAP *out) {
 
 } // namespace
 
+void tool_protect_config() {
+    remember_config();
+    set_shutdown_exit(restore_config_and_fail);
+}
+
 static int board_render(int argc, char **argv) {
     if (argc < 4) {
         fputs(USAGE, stderr);
@@ -197,8 +202,7 @@ static int board_render(int argc, char **argv) {
     }
     // Any fatal error of the game's code ends the tool with status 1; its log lines (a file that
     // cannot be opened, a pack that fails its check) go to the terminal.
-    remember_config();
-    set_shutdown_exit(restore_config_and_fail);
+    tool_protect_config();
 
     // The pack settings are 8-bit texts, read as the game reads them.
     set_uformat(U_ASCII);

@@ -48,6 +48,13 @@ static const char USAGE[] =
     "      the README describes them) into a pack folder of the game: config.esf,\n"
     "      board_icon.bmp and one .safi file per board\n"
     "\n"
+    "Recorded games (.pvr):\n"
+    "  replay info FILE\n"
+    "      the recording's header: game version, size, pack and board, options, ticks, score\n"
+    "  replay verify FILE [--data DIR]\n"
+    "      plays the recording without a window as fast as it goes and prints the final\n"
+    "      score and tick count and whether they match the file's (exit status 0 or 1)\n"
+    "\n"
     "  --help, -h   this text\n"
     "\n"
     "Errors are reported on standard error with a non-zero exit status.\n";
@@ -140,6 +147,9 @@ int main(int argc, char **argv) {
     }
     if (!strcmp(argv[1], "pack")) {
         return pack_command(argc - 2, argv + 2);
+    }
+    if (!strcmp(argv[1], "replay")) {
+        return replay_command(argc - 2, argv + 2);
     }
     tool_error("unknown command '%s' (see pellavine-tool --help)", argv[1]);
     return 2;

@@ -26,3 +26,8 @@ int safi_command(int argc, char **argv);
 int esf_command(int argc, char **argv);
 int board_command(int argc, char **argv);
 int pack_command(int argc, char **argv); // pack_commands.cpp
+int replay_command(int argc, char **argv); // replay_commands.cpp
+
+// config.ini of the current folder kept as it is, also when the game's code leaves through its
+// fatal path (whose shutdown writes config.ini); such an exit ends the tool with status 1.
+void tool_protect_config(); // board_render.cpp
