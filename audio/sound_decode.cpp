@@ -16,6 +16,9 @@ namespace {
 // A sound effect is short; anything that decodes to more than this as 16-bit samples is not
 // one of ours.
 const long MAX_DECODED_BYTES = 64L * 1024 * 1024;
+// Below this no sound is meant to be heard as recorded, and resampling a few frames at 1 Hz to
+// the output rate would spin for seconds to make minutes of noise.
+const long MIN_SAMPLE_RATE = 1000;
 const long MAX_SAMPLE_RATE = 384000;
 const long READ_FRAMES = 4096;
 // The longest block of compressed .wav data, in frames.
@@ -54,7 +57,7 @@ struct Pcm {
 
 int format_supported(const Pcm &pcm, const char *path) {
     // The library's samples are mono or stereo.
-    if (pcm.channels < 1 || pcm.channels > 2 || pcm.rate < 1 || pcm.rate > MAX_SAMPLE_RATE) {
+    if (pcm.channels < 1 || pcm.channels > 2 || pcm.rate < MIN_SAMPLE_RATE || pcm.rate > MAX_SAMPLE_RATE) {
         log_line("Unsupported sound format (%d channels, %ld Hz): %s", pcm.channels, pcm.rate, path);
         return 0;
     }

@@ -142,6 +142,7 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
         {"d_nodata", good.substr(0, 44), "", -1, "Can't load sound: d_nodata.wav\n"},
         {"d_three", fixtures::wav(11025, 3, 300, 1000), "", -1,
          "Unsupported sound format (3 channels, 11025 Hz): d_three.wav\n"},
+        {"d_slow", fixtures::wav(1, 2, 200, 1000), "", -1, "Unsupported sound format (2 channels, 1 Hz): d_slow.wav\n"},
         {"d_ogg", "", "OggS but nothing that decodes", -1, "Can't decode sound: d_ogg.ogg\n"},
         {"d_both", good.substr(0, 30), fixtures::ogg(11025, 2, 2205, 0.4f), 9600, "Can't load sound: d_both.wav\n"},
         {"d_padded", odd_chunk, "", 1306, nullptr},
