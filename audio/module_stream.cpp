@@ -62,6 +62,15 @@ int module_stream_poll(ModuleStream *player) {
     return 0;
 }
 
+int module_stream_mix_ahead(ModuleStream *player) {
+    if (!player || !player->render.module || !player->stream || player->paused || player->pending) {
+        return 0;
+    }
+    module_render_mix(&player->render, player->buffer_samples);
+    player->pending = 1;
+    return 1;
+}
+
 void module_stream_pause(ModuleStream *player) {
     if (player && player->stream && !player->paused) {
         voice_stop(player->stream->voice);

@@ -12,7 +12,7 @@ struct ModuleStream {
     AUDIOSTREAM *stream;     // none when the sound library has no voice for it (no driver)
     int32_t buffer_samples;  // frames per stream buffer
     int32_t paused;
-    int32_t pending;         // 1 while the first block, mixed at the start, waits for the stream
+    int32_t pending;         // 1 while a mixed block (the first, or one mixed ahead) waits for the stream
     int64_t first_mix_ns;    // processor time the first block took
 };
 
@@ -23,8 +23,12 @@ struct ModuleStream {
 ModuleStream *module_stream_start(openmpt_module *module, float volume, int buffer_samples, int frequency);
 // Stops the stream; the module itself stays loaded.
 void module_stream_stop(ModuleStream *player);
-// Renders the next buffer when the stream has one free. Returns 1 without a module.
+// Hands the next buffer to the stream when it has one free, rendering it first unless it was
+// mixed ahead. Returns 1 without a module.
 int module_stream_poll(ModuleStream *player);
+// Mixes the next block now, unless one is mixed already or the player is paused, so that the poll
+// that hands it over only applies the volume. Returns 1 when it mixed.
+int module_stream_mix_ahead(ModuleStream *player);
 void module_stream_pause(ModuleStream *player);
 void module_stream_resume(ModuleStream *player);
 void module_stream_set_volume(ModuleStream *player, float volume);

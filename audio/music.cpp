@@ -137,6 +137,10 @@ void feed_music() {
     }
 }
 
+void music_mix_ahead() {
+    module_stream_mix_ahead(music_player);
+}
+
 void fade_out_music() {
     const int start = 255 - 43 * option_value(OPT_MUSIC_VOLUME);
     timer_reset();

@@ -36,6 +36,10 @@ void apply_music_volume();
 void set_music_volume(int level);
 // Renders the next part of the stream when a buffer is free; nothing without a player.
 void feed_music();
+// Mixes the music's next block ahead of its time (rendering a block takes about a millisecond),
+// so that the next feed only hands it over: loops that keep time call it after their tick and
+// before they sleep, where the time it takes does not delay a tick. Nothing without a player.
+void music_mix_ahead();
 // Fades the music out on the stopwatch (game over, leaving the title) and pauses it.
 void fade_out_music();
 // The display-switch callbacks' pause and resume; music_started is kept.

@@ -474,6 +474,9 @@ static void count_frame() {
 // REDUCED COMPUTER POWER ON sleeps until the next tick is due instead of spinning on the
 // stopwatch; the pass that follows runs it at once. A loop about to end does not wait.
 static void wait_for_next_tick() {
+    // The tick feeds the music, and a block rendered there would be time taken from the tick
+    // schedule, as the stopwatch drops it at the reset: the block is mixed here instead.
+    music_mix_ahead();
     if (option_value(OPT_REDUCED_POWER) == CHOICE_ON && leave_board_loop == 0 && !developer_game_ended &&
         game_state != GAME_QUIT && replay_mode != REPLAY_MODE_VERIFY) {
         fixed_rate_wait();

@@ -1,5 +1,6 @@
 // Module music played through the real ALSA driver into a captured file.
 #include <allegro.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -305,6 +306,44 @@ TEST_F(MusicTest, SwitchingAwayPausesAndComingBackResumes) {
     settle_then_listen();
     feed_for(300);
     EXPECT_EQ(capture.peak(), 0);
+}
+
+TEST_F(MusicTest, ABlockMixedAheadWaitsAloneForTheStreamAndIsHeard) {
+    test_write_file("music/1.xm", fixtures::xm());
+    ASSERT_EQ(start_music("1"), 1);
+    const int64_t block = music_player->buffer_samples;
+    // The first block, mixed at the start, is still waiting: nothing more is mixed.
+    const int64_t first = music_player->render.frames;
+    music_mix_ahead();
+    EXPECT_EQ(music_player->render.frames, first);
+    // Once the stream has taken it, the next block is mixed ahead, and only that one.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (music_player->pending && std::chrono::steady_clock::now() < deadline) {
+        feed_music();
+    }
+    ASSERT_EQ(music_player->pending, 0) << "the stream never took the first block";
+    music_mix_ahead();
+    EXPECT_EQ(music_player->render.frames, first + block);
+    music_mix_ahead();
+    EXPECT_EQ(music_player->render.frames, first + block);
+    // Fed as the board loop feeds it, with a block mixed ahead after every feed, it plays on.
+    settle_then_listen();
+    const int64_t before = music_player->render.frames;
+    auto feed_and_mix_ahead = [] {
+        feed_music();
+        music_mix_ahead();
+    };
+    ASSERT_TRUE(capture.listen(300, feed_and_mix_ahead));
+    EXPECT_GT(music_player->render.frames, before);
+    EXPECT_GT(capture.peak(), 500);
+    // Paused, nothing is mixed: the music goes on where it stopped.
+    while (music_player->pending && std::chrono::steady_clock::now() < deadline) {
+        feed_music();
+    }
+    pause_music();
+    const int64_t paused_at = music_player->render.frames;
+    music_mix_ahead();
+    EXPECT_EQ(music_player->render.frames, paused_at);
 }
 
 // A stopwatch that moves 2.5 logic ticks at every reading, so the fade runs without waiting.
