@@ -266,17 +266,22 @@ void draw_frame() {
     const int particles_on = option_value(OPT_PARTICLE_AMOUNTS) != PARTICLES_NONE;
     const int reflections = option_value(OPT_REFLECTIONS) == CHOICE_ON;
     const int animated = option_value(OPT_EXPLOSIVE_BRICKS) == 0;
+    // A recording verified without a window keeps only what a frame changes in play: the board
+    // changes below. The moving objects, the bars and the copy to the screen are pictures only.
+    const int sprites = replay_mode != REPLAY_MODE_VERIFY;
 
-    if (particles_on) {
-        erase_particles();
+    if (sprites) {
+        if (particles_on) {
+            erase_particles();
+        }
+        erase_balls();
+        if (reflections) {
+            erase_ball_reflections();
+        }
+        restore_under_bat();
+        erase_items();
+        erase_bullets();
     }
-    erase_balls();
-    if (reflections) {
-        erase_ball_reflections();
-    }
-    restore_under_bat();
-    erase_items();
-    erase_bullets();
 
     feed();
 
@@ -306,6 +311,9 @@ void draw_frame() {
     if (grow_pending) {
         grow_explosive_bricks();
         grow_pending = 0;
+    }
+    if (!sprites) {
+        return;
     }
 
     save_under_balls();
