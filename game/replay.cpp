@@ -17,6 +17,7 @@
 #include "audio/sound.h"
 #include "boards/grid.h"
 #include "boards/packs.h"
+#include "frame/bmp.h"
 #include "frame/display.h"
 #include "frame/game_state.h"
 #include "frame/input.h"
@@ -159,6 +160,30 @@ bool listener_option(int p, int o) {
     return same(OPT_MUSIC_VOLUME) || same(OPT_SOUND_VOLUME) || same(OPT_SCREEN_MODE_SCREEN);
 }
 
+// Tests only: PELLAVINE_TEST_SHOT_TICK=N saves what the window shows after the first frame that
+// follows tick N of a game, as replay-shot-record.bmp or replay-shot-watch.bmp in the player's
+// folder, so that a game and its playback can be compared at the same moment of play.
+int32_t shot_tick = -2; // -2 not read yet, -1 none
+int shot_taken = 0;
+
+void shot_after_frame(uint32_t ticks) {
+    if (shot_tick == -2) {
+        const char *value = getenv("PELLAVINE_TEST_SHOT_TICK");
+        shot_tick = value && atoi(value) > 0 ? atoi(value) : -1;
+    }
+    if (shot_tick < 0 || shot_taken || ticks < uint32_t(shot_tick) || !screen) {
+        return;
+    }
+    shot_taken = 1;
+    BITMAP *picture = create_bitmap_ex(32, screen_w, screen_h);
+    if (picture) {
+        blit(screen, picture, 0, 0, 0, 0, screen_w, screen_h);
+        bmp_save(replay_mode == REPLAY_MODE_WATCH ? "replay-shot-watch.bmp" : "replay-shot-record.bmp", picture,
+                 nullptr);
+        destroy_bitmap(picture);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keeping recordings
 
@@ -265,11 +290,12 @@ int run_batch() {
         current_tick = item.tick;
         logic_tick();
         ran++;
-        if ((item.tick.after & REPLAY_AFTER_FRAME) && replay_mode == REPLAY_MODE_WATCH) {
+        if (item.tick.after & REPLAY_AFTER_FRAME) {
             draw_frame();
-            frames_this_second += 1;
-        } else if (item.tick.after & REPLAY_AFTER_FRAME) {
-            draw_frame();
+            if (replay_mode == REPLAY_MODE_WATCH) {
+                frames_this_second += 1;
+                shot_after_frame(cursor.ticks);
+            }
         }
         if (item.tick.after & REPLAY_AFTER_BATCH) {
             break;
@@ -292,9 +318,12 @@ int pause_ticks_left = 0;
 ScriptedInput pause_script;
 void (*game_wait_hook)() = nullptr;
 
+int viewer_escape = 0;
+
 void count_down_pause() {
     input_use_scripted(nullptr);
-    const int viewer = input_take_key(KEY_ESC) || input_take_key(KEY_SPACE);
+    viewer_escape = viewer_escape || input_take_key(KEY_ESC);
+    const int viewer = viewer_escape || input_take_key(KEY_SPACE);
     const int fast = input_key(KEY_RIGHT);
     input_use_scripted(&pause_script);
     pause_ticks_left -= fast ? 4 : 1;
@@ -318,12 +347,17 @@ void show_recorded_pause(const ReplayItem &item) {
     pause_ticks_left = int(item.shown_ticks > 240 * 600 ? 240 * 600 : item.shown_ticks);
     game_wait_hook = screen_wait_hook;
     screen_wait_hook = count_down_pause;
+    viewer_escape = 0;
     input_use_scripted(&pause_script);
     pause_screen();
     input_use_scripted(before);
     screen_wait_hook = game_wait_hook;
     input_forget_presses();
-    if (item.left) {
+    if (viewer_escape) {
+        // Escape during a recorded pause leaves the playback, as it does during play.
+        viewer_left = 1;
+        end_playback_here();
+    } else if (item.left) {
         game_over_screen();
     }
     timer_reset();
@@ -458,6 +492,7 @@ void replay_batch_ended() {
 void replay_frame_drawn() {
     if (replay_mode == REPLAY_MODE_RECORD && pending_valid) {
         pending.after |= REPLAY_AFTER_FRAME;
+        shot_after_frame(writer.ticks + 1);
     }
 }
 
@@ -744,8 +779,8 @@ void replay_watch_waiting() {
     if (diverged) {
         log_line("Replay: %s did not play the same game here", waiting_message.c_str());
     } else if (!viewer_left) {
-        log_line("Replay ended: score %d after %u ticks (recorded: %d after %u)", int(score), unsigned(cursor.ticks),
-                 int(watched.end.score), unsigned(watched.end.ticks));
+        log_line("Replay ended: score %d after %u ticks; recorded: score %d after %u ticks", int(score),
+                 unsigned(cursor.ticks), int(watched.end.score), unsigned(watched.end.ticks));
     }
     replay_restore_options();
     replay_mode = REPLAY_MODE_RECORD;
@@ -768,7 +803,7 @@ int replay_demo_wait_seconds() {
     return 30;
 }
 
-static int demo_count = 0;
+static int demo_count = 0; // demos shown in this run
 
 void replay_play_demo() {
     // The default packs, board after board, one more each time the demo comes.
@@ -780,7 +815,12 @@ void replay_play_demo() {
     if (total <= 0) {
         return;
     }
-    const int n = int((demo_count++ + platform_time_seconds()) % total);
+    static int last_demo = -1;
+    int n = int((demo_count++ + platform_time_seconds()) % total);
+    if (n == last_demo) {
+        n = (n + 1) % total;
+    }
+    last_demo = n;
     const int pack = n < boards[0] ? 0 : 1;
     const int board = n < boards[0] ? n + 1 : n - boards[0] + 1;
     log_line("Demo: pack %d, board %d", pack, board);
