@@ -1,6 +1,8 @@
 // Sound files into samples: .wav through libsndfile, .ogg through vorbisfile, each resampled
 // once with libsoxr to the rate the sound output runs at, so that the mixer never steps rates.
 #include <allegro.h>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sndfile.h>
@@ -136,6 +138,146 @@ long wav_fact_frames(SNDFILE *sf, const SF_INFO &info) {
     return long(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
+// The .wav file as libsndfile is shown it: a RIFF header, the file's own "fmt " and "fact"
+// chunks and its "data" chunk, cut to what the file holds, and nothing else. Lists, cue points
+// and other chunks are not needed to play a sound, and the library can spin for minutes on a
+// damaged one, so it never sees them.
+struct WavView {
+    FILE *file = nullptr;
+    unsigned char head[12 + 8 + 1024 + 8 + 4 + 8]; // RIFF, fmt (up to 1 KiB), fact, data header
+    long head_size = 0;
+    long data_at = 0;   // where the data starts in the file
+    long data_size = 0; // bytes of data
+    long at = 0;        // read position in the view
+    long size() const { return head_size + data_size; }
+};
+
+uint32_t le32(const unsigned char *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void put_le32(unsigned char *p, uint32_t v) {
+    for (int i = 0; i < 4; i++) {
+        p[i] = uint8_t(v >> (8 * i));
+    }
+}
+
+// Walks the file's chunks; 0 when it is no RIFF WAVE file with a readable "fmt " and "data".
+int wav_view_open(WavView *v, FILE *file) {
+    v->file = file;
+    if (fseek(file, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const long file_size = ftell(file);
+    unsigned char riff[12];
+    if (file_size < 12 || fseek(file, 0, SEEK_SET) != 0 || fread(riff, 1, 12, file) != 12 ||
+        memcmp(riff, "RIFF", 4) != 0 || memcmp(riff + 8, "WAVE", 4) != 0) {
+        return 0;
+    }
+    unsigned char fmt[1024], fact[4];
+    long fmt_size = -1, fact_size = -1;
+    long at = 12;
+    while (at + 8 <= file_size && (fmt_size < 0 || v->data_size == 0)) {
+        unsigned char chunk[8];
+        if (fseek(file, at, SEEK_SET) != 0 || fread(chunk, 1, 8, file) != 8) {
+            return 0;
+        }
+        const uint32_t size = le32(chunk + 4);
+        const long body = at + 8;
+        const long left = file_size - body;
+        if (memcmp(chunk, "data", 4) == 0 && v->data_size == 0) {
+            // A data chunk that claims more than the file holds plays what it holds.
+            v->data_at = body;
+            v->data_size = long(size) < left ? long(size) : left;
+            if (long(size) >= left) {
+                break;
+            }
+        } else if (long(size) > left) {
+            break; // a chunk cut off: nothing after it can be found
+        } else if (memcmp(chunk, "fmt ", 4) == 0 && fmt_size < 0 && size <= sizeof(fmt)) {
+            fmt_size = long(size);
+            if (fread(fmt, 1, size_t(size), file) != size_t(size)) {
+                return 0;
+            }
+        } else if (memcmp(chunk, "fact", 4) == 0 && fact_size < 0 && size == sizeof(fact)) {
+            fact_size = long(size);
+            if (fread(fact, 1, sizeof(fact), file) != sizeof(fact)) {
+                return 0;
+            }
+        }
+        at = body + long(size) + (size & 1);
+    }
+    if (fmt_size < 0 || v->data_size == 0) {
+        return 0;
+    }
+    unsigned char *h = v->head;
+    long n = 12;
+    memcpy(h, "RIFF\0\0\0\0WAVE", 12);
+    memcpy(h + n, "fmt ", 4);
+    put_le32(h + n + 4, uint32_t(fmt_size));
+    memcpy(h + n + 8, fmt, size_t(fmt_size));
+    n += 8 + fmt_size;
+    if (fmt_size & 1) {
+        h[n++] = 0;
+    }
+    if (fact_size == 4) {
+        memcpy(h + n, "fact", 4);
+        put_le32(h + n + 4, 4);
+        memcpy(h + n + 8, fact, 4);
+        n += 12;
+    }
+    memcpy(h + n, "data", 4);
+    put_le32(h + n + 4, uint32_t(v->data_size));
+    n += 8;
+    v->head_size = n;
+    put_le32(h + 4, uint32_t(v->size() - 8));
+    return 1;
+}
+
+sf_count_t view_length(void *user) { return static_cast<WavView *>(user)->size(); }
+
+sf_count_t view_seek(sf_count_t offset, int whence, void *user) {
+    WavView *v = static_cast<WavView *>(user);
+    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? v->at + offset : v->size() + offset;
+    if (to < 0 || to > v->size()) {
+        return -1;
+    }
+    v->at = long(to);
+    return to;
+}
+
+sf_count_t view_read(void *out, sf_count_t count, void *user) {
+    WavView *v = static_cast<WavView *>(user);
+    unsigned char *dst = static_cast<unsigned char *>(out);
+    sf_count_t done = 0;
+    while (done < count && v->at < v->size()) {
+        if (v->at < v->head_size) {
+            long n = v->head_size - v->at;
+            n = n < count - done ? n : long(count - done);
+            memcpy(dst + done, v->head + v->at, size_t(n));
+            v->at += n;
+            done += n;
+            continue;
+        }
+        long want = v->size() - v->at;
+        want = want < count - done ? want : long(count - done);
+        if (fseek(v->file, v->data_at + (v->at - v->head_size), SEEK_SET) != 0) {
+            break;
+        }
+        size_t got = fread(dst + done, 1, size_t(want), v->file);
+        v->at += long(got);
+        done += sf_count_t(got);
+        if (got < size_t(want)) {
+            break;
+        }
+    }
+    return done;
+}
+
+sf_count_t view_write(const void *, sf_count_t, void *) { return 0; }
+
+sf_count_t view_tell(void *user) { return static_cast<WavView *>(user)->at; }
+
 } // namespace
 
 SAMPLE *decode_wav_file(const char *path, int rate) {
@@ -145,7 +287,9 @@ SAMPLE *decode_wav_file(const char *path, int rate) {
     }
     SF_INFO info;
     memset(&info, 0, sizeof(info));
-    SNDFILE *sf = sf_open_fd(fileno(file), SFM_READ, &info, SF_FALSE);
+    WavView view;
+    SF_VIRTUAL_IO io = {view_length, view_seek, view_read, view_write, view_tell};
+    SNDFILE *sf = wav_view_open(&view, file) ? sf_open_virtual(&io, SFM_READ, &info, &view) : nullptr;
     SAMPLE *sample = nullptr;
     if (!sf) {
         log_line("Can't load sound: %s", path);

@@ -130,6 +130,12 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
     std::string huge = good;
     fixtures::put32_at(huge, 40, 0x7FFFFFF0); // a data length far beyond the file
     std::string odd_chunk = good.substr(0, 36) + std::string("LIST\x03\0\0\0abc\0", 12) + good.substr(36);
+    // Chunks the sound does not need, after its data or before it, with any contents.
+    std::string junk_after = good + std::string("LIST\x04\0\0\0\xff\xff\xff\xff", 12);
+    std::string data_first = good.substr(0, 12) + good.substr(36) + good.substr(12, 24);
+    fixtures::put32_at(data_first, 4, uint32_t(data_first.size() - 8));
+    // The library spins for minutes on this list chunk of a damaged file.
+    std::string spin = test_read_file(PELLAVINE_FIXTURES "/audio/list-spin.wav");
     struct Case {
         const char *name;
         std::string wav, ogg;
@@ -147,6 +153,9 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
         {"d_both", good.substr(0, 30), fixtures::ogg(11025, 2, 2205, 0.4f), 9600, "Can't load sound: d_both.wav\n"},
         {"d_padded", odd_chunk, "", 1306, nullptr},
         {"d_huge", huge, "", 1306, nullptr},
+        {"d_junk", junk_after, "", 1306, nullptr},
+        {"d_first", data_first, "", 1306, nullptr},
+        {"d_spin", spin, "", -1, "Can't load sound: d_spin.wav\n"},
     };
     for (const Case &c : cases) {
         if (!c.wav.empty()) {
