@@ -162,6 +162,18 @@ void put_le32(unsigned char *p, uint32_t v) {
     }
 }
 
+// The encodings a sound may come in: PCM, floating point, A-law and u-law, MS and IMA ADPCM, and
+// the extensible header around PCM or floating point. The library's rarer decoders are not
+// offered a player's file: some of them spin on damaged headers.
+int wav_encoding_known(const unsigned char *fmt, long fmt_size) {
+    int tag = fmt[0] | fmt[1] << 8;
+    if (tag == 0xFFFE) {
+        tag = fmt_size >= 26 ? fmt[24] | fmt[25] << 8 : 0;
+        return tag == 1 || tag == 3;
+    }
+    return tag == 1 || tag == 2 || tag == 3 || tag == 6 || tag == 7 || tag == 0x11;
+}
+
 // Walks the file's chunks; 0 when it is no RIFF WAVE file with a readable "fmt " and "data".
 int wav_view_open(WavView *v, FILE *file) {
     v->file = file;
@@ -207,7 +219,7 @@ int wav_view_open(WavView *v, FILE *file) {
         }
         at = body + long(size) + (size & 1);
     }
-    if (fmt_size < 0 || v->data_size == 0) {
+    if (fmt_size < 16 || v->data_size == 0 || !wav_encoding_known(fmt, fmt_size)) {
         return 0;
     }
     unsigned char *h = v->head;

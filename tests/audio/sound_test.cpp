@@ -134,6 +134,8 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
     std::string junk_after = good + std::string("LIST\x04\0\0\0\xff\xff\xff\xff", 12);
     std::string data_first = good.substr(0, 12) + good.substr(36) + good.substr(12, 24);
     fixtures::put32_at(data_first, 4, uint32_t(data_first.size() - 8));
+    std::string g721 = good;
+    fixtures::put16_at(g721, 20, 0x40); // an encoding that no sound of a game comes in
     // The library spins for minutes on this list chunk of a damaged file.
     std::string spin = test_read_file(PELLAVINE_FIXTURES "/audio/list-spin.wav");
     struct Case {
@@ -155,6 +157,7 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
         {"d_huge", huge, "", 1306, nullptr},
         {"d_junk", junk_after, "", 1306, nullptr},
         {"d_first", data_first, "", 1306, nullptr},
+        {"d_g721", g721, "", -1, "Can't load sound: d_g721.wav\n"},
         {"d_spin", spin, "", -1, "Can't load sound: d_spin.wav\n"},
     };
     for (const Case &c : cases) {
