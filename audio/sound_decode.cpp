@@ -149,6 +149,8 @@ struct WavView {
     long data_at = 0;   // where the data starts in the file
     long data_size = 0; // bytes of data
     long at = 0;        // read position in the view
+    int channels = 0, bits = 0, block_align = 0;
+    long rate = 0;
     long size() const { return head_size + data_size; }
 };
 
@@ -222,6 +224,10 @@ int wav_view_open(WavView *v, FILE *file) {
     if (fmt_size < 16 || v->data_size == 0 || !wav_encoding_known(fmt, fmt_size)) {
         return 0;
     }
+    v->channels = fmt[2] | fmt[3] << 8;
+    v->rate = long(le32(fmt + 4));
+    v->block_align = fmt[12] | fmt[13] << 8;
+    v->bits = fmt[14] | fmt[15] << 8;
     unsigned char *h = v->head;
     long n = 12;
     memcpy(h, "RIFF\0\0\0\0WAVE", 12);
@@ -301,8 +307,22 @@ SAMPLE *decode_wav_file(const char *path, int rate) {
     memset(&info, 0, sizeof(info));
     WavView view;
     SF_VIRTUAL_IO io = {view_length, view_seek, view_read, view_write, view_tell};
-    SNDFILE *sf = wav_view_open(&view, file) ? sf_open_virtual(&io, SFM_READ, &info, &view) : nullptr;
+    SNDFILE *sf = nullptr;
     SAMPLE *sample = nullptr;
+    if (wav_view_open(&view, file)) {
+        // The header's own figures are checked before the library reads the file: it can spin
+        // on absurd ones.
+        Pcm header;
+        header.channels = view.channels;
+        header.rate = view.rate;
+        if (!format_supported(header, path)) {
+            fclose(file);
+            return nullptr;
+        }
+        if (view.bits >= 1 && view.bits <= 64 && view.block_align >= 1) {
+            sf = sf_open_virtual(&io, SFM_READ, &info, &view);
+        }
+    }
     if (!sf) {
         log_line("Can't load sound: %s", path);
     } else {

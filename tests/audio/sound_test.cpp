@@ -136,6 +136,8 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
     fixtures::put32_at(data_first, 4, uint32_t(data_first.size() - 8));
     std::string g721 = good;
     fixtures::put16_at(g721, 20, 0x40); // an encoding that no sound of a game comes in
+    std::string wide = good;
+    fixtures::put16_at(wide, 34, 17750); // bits per sample
     // The library spins for minutes on this list chunk of a damaged file.
     std::string spin = test_read_file(PELLAVINE_FIXTURES "/audio/list-spin.wav");
     struct Case {
@@ -158,6 +160,7 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
         {"d_junk", junk_after, "", 1306, nullptr},
         {"d_first", data_first, "", 1306, nullptr},
         {"d_g721", g721, "", -1, "Can't load sound: d_g721.wav\n"},
+        {"d_wide", wide, "", -1, "Can't load sound: d_wide.wav\n"},
         {"d_spin", spin, "", -1, "Can't load sound: d_spin.wav\n"},
     };
     for (const Case &c : cases) {
