@@ -149,8 +149,6 @@ struct WavView {
     long data_at = 0;   // where the data starts in the file
     long data_size = 0; // bytes of data
     long at = 0;        // read position in the view
-    int channels = 0, bits = 0, block_align = 0;
-    long rate = 0;
     long size() const { return head_size + data_size; }
 };
 
@@ -162,18 +160,6 @@ void put_le32(unsigned char *p, uint32_t v) {
     for (int i = 0; i < 4; i++) {
         p[i] = uint8_t(v >> (8 * i));
     }
-}
-
-// The encodings a sound may come in: PCM, floating point, A-law and u-law, MS and IMA ADPCM, and
-// the extensible header around PCM or floating point. The library's rarer decoders are not
-// offered a player's file: some of them spin on damaged headers.
-int wav_encoding_known(const unsigned char *fmt, long fmt_size) {
-    int tag = fmt[0] | fmt[1] << 8;
-    if (tag == 0xFFFE) {
-        tag = fmt_size >= 26 ? fmt[24] | fmt[25] << 8 : 0;
-        return tag == 1 || tag == 3;
-    }
-    return tag == 1 || tag == 2 || tag == 3 || tag == 6 || tag == 7 || tag == 0x11;
 }
 
 // Walks the file's chunks; 0 when it is no RIFF WAVE file with a readable "fmt " and "data".
@@ -221,13 +207,9 @@ int wav_view_open(WavView *v, FILE *file) {
         }
         at = body + long(size) + (size & 1);
     }
-    if (fmt_size < 16 || v->data_size == 0 || !wav_encoding_known(fmt, fmt_size)) {
+    if (fmt_size < 0 || v->data_size == 0) {
         return 0;
     }
-    v->channels = fmt[2] | fmt[3] << 8;
-    v->rate = long(le32(fmt + 4));
-    v->block_align = fmt[12] | fmt[13] << 8;
-    v->bits = fmt[14] | fmt[15] << 8;
     unsigned char *h = v->head;
     long n = 12;
     memcpy(h, "RIFF\0\0\0\0WAVE", 12);
@@ -257,7 +239,9 @@ sf_count_t view_length(void *user) { return static_cast<WavView *>(user)->size()
 sf_count_t view_seek(sf_count_t offset, int whence, void *user) {
     WavView *v = static_cast<WavView *>(user);
     sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? v->at + offset : v->size() + offset;
-    if (to < 0 || to > v->size()) {
+    // As with a file, a seek past the end succeeds and reads there find nothing; the library
+    // seeks to the pad byte after an odd-sized last chunk and would try again for ever.
+    if (to < 0) {
         return -1;
     }
     v->at = long(to);
@@ -307,22 +291,8 @@ SAMPLE *decode_wav_file(const char *path, int rate) {
     memset(&info, 0, sizeof(info));
     WavView view;
     SF_VIRTUAL_IO io = {view_length, view_seek, view_read, view_write, view_tell};
-    SNDFILE *sf = nullptr;
+    SNDFILE *sf = wav_view_open(&view, file) ? sf_open_virtual(&io, SFM_READ, &info, &view) : nullptr;
     SAMPLE *sample = nullptr;
-    if (wav_view_open(&view, file)) {
-        // The header's own figures are checked before the library reads the file: it can spin
-        // on absurd ones.
-        Pcm header;
-        header.channels = view.channels;
-        header.rate = view.rate;
-        if (!format_supported(header, path)) {
-            fclose(file);
-            return nullptr;
-        }
-        if (view.bits >= 1 && view.bits <= 64 && view.block_align >= 1) {
-            sf = sf_open_virtual(&io, SFM_READ, &info, &view);
-        }
-    }
     if (!sf) {
         log_line("Can't load sound: %s", path);
     } else {

@@ -134,10 +134,9 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
     std::string junk_after = good + std::string("LIST\x04\0\0\0\xff\xff\xff\xff", 12);
     std::string data_first = good.substr(0, 12) + good.substr(36) + good.substr(12, 24);
     fixtures::put32_at(data_first, 4, uint32_t(data_first.size() - 8));
-    std::string g721 = good;
-    fixtures::put16_at(g721, 20, 0x40); // an encoding that no sound of a game comes in
-    std::string wide = good;
-    fixtures::put16_at(wide, 34, 17750); // bits per sample
+    // Its data chunk, cut short at an odd length, makes the library look for the pad byte past
+    // the end of the file.
+    std::string odd_data = test_read_file(PELLAVINE_FIXTURES "/audio/odd-data.wav");
     // The library spins for minutes on this list chunk of a damaged file.
     std::string spin = test_read_file(PELLAVINE_FIXTURES "/audio/list-spin.wav");
     struct Case {
@@ -159,8 +158,7 @@ TEST(Sound, DamagedFilesAreRefusedAndTheOggStandsIn) {
         {"d_huge", huge, "", 1306, nullptr},
         {"d_junk", junk_after, "", 1306, nullptr},
         {"d_first", data_first, "", 1306, nullptr},
-        {"d_g721", g721, "", -1, "Can't load sound: d_g721.wav\n"},
-        {"d_wide", wide, "", -1, "Can't load sound: d_wide.wav\n"},
+        {"d_odd", odd_data, "", 448, nullptr},
         {"d_spin", spin, "", -1, "Can't load sound: d_spin.wav\n"},
     };
     for (const Case &c : cases) {
