@@ -17,7 +17,7 @@
 #include "boards/offscreen.h"
 #include "boards/packs.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/options.h"
 #include "platform/platform.h"
 
@@ -58,9 +58,9 @@ void BM_LoadAndRenderBoard(benchmark::State &state) {
     const int board = int(state.range(2));
     set_up(mode, pack);
     for (auto _ : state) {
-        board_number = board;
-        load_board();
-        render_board();
+        progress.board_number = board;
+        load_board(progress.pack_number, progress.board_number);
+        render_board(progress.board_number);
     }
     state.SetLabel(std::to_string(screen_w) + "x" + std::to_string(screen_h) + " pack " +
                    std::to_string(pack) + " board " + std::to_string(board));
@@ -83,10 +83,10 @@ void BM_SlowestBoard(benchmark::State &state) {
     for (auto _ : state) {
         for (size_t i = 0; i < boards.size(); i++) {
             start_board_pack(boards[i].first);
-            board_number = boards[i].second;
+            progress.board_number = boards[i].second;
             const auto start = std::chrono::steady_clock::now();
-            load_board();
-            render_board();
+            load_board(progress.pack_number, progress.board_number);
+            render_board(progress.board_number);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             best[i] = std::min(best[i], ms);

@@ -12,7 +12,7 @@
 #include "boards/offscreen.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/options.h"
 #include "frame/resources.h"

@@ -15,7 +15,7 @@
 #include "boards/brick_draw.h"
 #include "boards/offscreen.h"
 #include "boards/packs.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/options.h"
 #include "frame/timer.h"
@@ -61,6 +61,7 @@ void init() {
     load_colour_ramps();
     load_brick_icons();
     load_ball_graphics();
+    new_game_progress();
     new_game_status();
     status_create();
     load_powerup_graphics();
@@ -87,8 +88,8 @@ uint32_t ticks_steered = 0;
 void steer_five_minutes(ScriptedInput *in) {
     autopilot_steer(in);
     if (++ticks_steered >= FIVE_MINUTES) {
-        leave_board_loop = 1;
-        game_state = GAME_TITLE;
+        progress.leave_board_loop = 1;
+        progress.game_state = GAME_TITLE;
     }
 }
 
@@ -119,7 +120,7 @@ const Replay &five_minute_game() {
         board_loop();
         clear_balls();
         clear_explosion_animations();
-    } while (game_state == GAME_PLAYING);
+    } while (progress.game_state == GAME_PLAYING);
     const std::vector<uint8_t> bytes = *replay_finish_recording(REPLAY_END_CUT);
     replay_steer = nullptr;
     replay_mode = REPLAY_MODE_OFF;
@@ -163,7 +164,7 @@ void play_ticks(benchmark::State &state, int mode) {
     input_use_scripted(&in);
     int n = 0;
     for (auto _ : state) {
-        if (n % 6000 == 0 || leave_board_loop == 1) {
+        if (n % 6000 == 0 || progress.leave_board_loop == 1) {
             state.PauseTiming();
             replay_mode = mode;
             replay_steer = mode == REPLAY_MODE_RECORD ? autopilot_steer : nullptr;
@@ -171,7 +172,7 @@ void play_ticks(benchmark::State &state, int mode) {
             skip_save_screen = 1;
             start_board_pack(0);
             start_new_game();
-            spare_bats = 1000;
+            progress.spare_bats = 1000;
             replay_game_begins();
             autopilot_reset(7);
             start_board();

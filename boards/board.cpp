@@ -12,7 +12,6 @@
 #include "boards/brick_grid.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -103,14 +102,14 @@ void setup_boards() {
     log_verbose("Setting up boards.. Completed.");
 }
 
-void load_board() {
+void load_board(int pack, int board) {
     pause_music();
     clear_brick_grid();
     bricks_left = 0;
-    const BoardEntry entry = read_board_entry(board_number);
+    const BoardEntry entry = read_board_entry(board);
     board_music = entry.music;
     char path[64];
-    snprintf(path, sizeof(path), "boardpacks/pack%d/%d.safi", int(pack_number), int(entry.num));
+    snprintf(path, sizeof(path), "boardpacks/pack%d/%d.safi", pack, int(entry.num));
     if (board_map) {
         rm_destroy(board_map);
         board_map = nullptr;
@@ -153,7 +152,7 @@ void draw_board_borders(BITMAP *picture) {
     gradient_rect(picture, border_keys, 1, 0, 0);
 }
 
-void render_board() {
+void render_board(int board) {
     const int w = screen_w;
     const int hc = playing_h;
     const int allow_double = w != 640 ? 1 : 0;
@@ -164,7 +163,7 @@ void render_board() {
     clear_to_color(work, 0);
     set_rect(0, 0, work->w - 1, work->h - 1);
 
-    const BoardEntry entry = read_board_entry(board_number);
+    const BoardEntry entry = read_board_entry(board);
     const int plain = option_value(OPT_BACKGROUNDS) == 1 ? 1 : 0;
     char path[BOARD_NAME_SIZE + 32];
     if (!board_background_path(entry, plain, path, sizeof(path))) {

@@ -38,9 +38,11 @@ int board_background_path(const BoardEntry &entry, int plain, char *out, int siz
 
 // Once at start-up, after the screen mode is open: borders, playfield geometry, must-clear table.
 void setup_boards();
-// Loads board board_number of the current pack into the brick grid and the board picture.
-void load_board();
-// Builds the background picture, the screen image and the clean copy, and draws every brick.
-void render_board();
+// Loads board `board` of pack `pack` (whose settings are the current configuration) into the
+// brick grid and the board picture.
+void load_board(int pack, int board);
+// Builds board `board`'s background picture, the screen image and the clean copy, and draws every
+// brick.
+void render_board(int board);
 // Paints both side borders into picture.
 void draw_board_borders(BITMAP *picture);

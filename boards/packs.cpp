@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "boards/bat_gfx.h"
-#include "boards/hooks.h"
 #include "boards/picture32.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "frame/scrambler.h"
@@ -80,39 +77,4 @@ void scan_board_packs() {
             pack.icon = make_pack_icon(n);
         }
     }
-}
-
-void start_board_pack(int n) {
-    board_number = 1;
-    pack_number = n;
-    char config[64];
-    pack_config_name(n, config, sizeof(config));
-    load_esf(config);
-    pack_num_boards = get_config_int("PACK", "NUM_BOARDS", 0);
-    if (get_config_int("PACK", "ID", -1) != n) {
-        log_fatal("Board Pack data has been changed or corrupted!");
-    }
-}
-
-void board_finished() {
-    if (board_complete == 1) {
-        return;
-    }
-    board_number += 1;
-    if (board_number > pack_num_boards) {
-        game_state = GAME_PACK_COMPLETED;
-        board_number = -1;
-    }
-    fade_step = 0;
-    fade_active = 1;
-    last_brick_ticks = 0;
-    board_complete = 1;
-    if (board_status_hooks.show_next_board) {
-        board_status_hooks.show_next_board();
-    }
-    // The bat's end lights cross-fade to white while the next board loads.
-    bat_look.tick = 1;
-    bat_look.red = 1;
-    bat_look.green = 1;
-    bat_look.blue = 1;
 }

@@ -19,10 +19,6 @@ extern BoardPack board_packs[NUM_BOARD_PACKS];
 
 // Fills the pack table; needs the screen mode open, since the icon size follows the width.
 void scan_board_packs();
-// Makes pack n the current pack; a pack whose ID is not n ends the program.
-void start_board_pack(int n);
-// Advances to the next board once the current one is finished.
-void board_finished();
 
 // The settings of the pack head, as read from the current configuration.
 struct PackHead {

@@ -10,7 +10,7 @@
 #include "boards/grid.h"
 #include "editor/editor_local.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -444,7 +444,7 @@ void show_editor_picture() {
 }
 
 int editor_should_leave() {
-    return game_state == GAME_QUIT;
+    return progress.game_state == GAME_QUIT;
 }
 
 void wait_key_released(int scancode) {

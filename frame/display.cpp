@@ -4,10 +4,10 @@
 #include <allegro.h>
 
 #include "frame/dirty.h"
-#include "frame/game_state.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
+#include "frame/shutdown.h"
 #include "platform/platform.h"
 
 BITMAP *screen_image = nullptr;
@@ -23,6 +23,8 @@ void (*display_saf_buffer_hook)(BITMAP *like) = nullptr;
 BITMAP *display_status_picture = nullptr;
 int32_t display_status_height = 0;
 BITMAP *display_status_top_picture = nullptr;
+int32_t status_live = 0;
+int (*display_playing_hook)() = nullptr;
 volatile int32_t display_switched_away = 0;
 void (*display_music_pause_hook)() = nullptr;
 void (*display_music_resume_hook)() = nullptr;
@@ -273,7 +275,7 @@ void on_switch_in() {
     if (display_music_resume_hook) {
         display_music_resume_hook();
     }
-    int with_bar = game_state == GAME_PLAYING && display_status_picture && display_status_height > 0;
+    int with_bar = display_playing_hook && display_playing_hook() && display_status_picture && display_status_height > 0;
     if (with_bar) {
         int row = playing_h - display_status_height + 1;
         display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, row);
@@ -308,5 +310,7 @@ void on_switch_out() {
 }
 
 void on_close_button() {
-    game_state = GAME_QUIT;
+    if (quit_hook) {
+        quit_hook();
+    }
 }

@@ -48,6 +48,13 @@ extern int32_t display_status_height;
 // The top status bar as composed, set by the status bar as well: once play has begun
 // (status_live 1) it is the bar on the screen, and the switch-in redraw puts it back too.
 extern BITMAP *display_status_top_picture;
+// 0 while the top status bar shows the board's name at the start of a board, 1 once play has
+// begun; score changes reach the screen only while it is 1. The bar sets it, and so do the
+// bat's launch and return.
+extern int32_t status_live;
+// 1 while a board is being played: the switch-in redraw then puts the status bars back. Handed
+// in by the game's progress record; none means never.
+extern int (*display_playing_hook)();
 
 // Set when the player switches away from the game; the board loop takes it (and pauses).
 extern volatile int32_t display_switched_away;

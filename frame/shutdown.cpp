@@ -8,7 +8,6 @@
 
 #include "frame/config.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
 #include "frame/log.h"
 #include "frame/resources.h"
 #include "platform/platform.h"
@@ -22,6 +21,7 @@ int show_stats = 0;
 int editor_mode = 0;
 
 static void (*shutdown_exit)(int) = nullptr;
+void (*quit_hook)() = nullptr;
 
 void set_shutdown_exit(void (*exit_fn)(int status)) {
     shutdown_exit = exit_fn;
@@ -72,7 +72,9 @@ int check_quit_signal() {
     if (platform_quit_signal() == 0) {
         return 0;
     }
-    game_state = GAME_QUIT;
+    if (quit_hook) {
+        quit_hook();
+    }
     return 1;
 }
 

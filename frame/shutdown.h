@@ -22,10 +22,13 @@ void set_startup_flags();
 // lost.", writes config.ini once the game's display has opened, and ends the process with
 // status 1. Call once, right after the game library has started.
 void watch_process_end();
-// 1 once a termination signal has come, and then sets game_state to quit, each time, so that
-// a state set since cannot hide it. The stopwatch's waits call it: every loop that sleeps sees
+// 1 once a termination signal has come, and then calls quit_hook, each time, so that a game
+// state set since cannot hide it. The stopwatch's waits call it: every loop that sleeps sees
 // the quit at its next test of game_state, as it sees the close button's.
 int check_quit_signal();
+// What a quit from the desktop (a termination signal, the window's close button) does: sets the
+// game's state to quit. Handed in by the game's progress record when the program starts.
+extern void (*quit_hook)();
 
 // Called by shutdown before it ends the process (tests use it to stay alive); none by default.
 void set_shutdown_exit(void (*exit_fn)(int status));

@@ -8,7 +8,7 @@
 #include "audio/music.h"
 #include "boards/packs.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/options.h"
@@ -269,15 +269,15 @@ static NameBox draw_entry_page(int place) {
 }
 
 void enter_highscore() {
-    read_highscores(pack_number);
-    new_score = uint32_t(score);
+    read_highscores(progress.pack_number);
+    new_score = uint32_t(progress.score);
     const int place = highscore_position();
     if (place > NUM_HIGHSCORES - 1) {
         return;
     }
     // A window closed meanwhile still ends the program after the entry.
-    if (game_state != GAME_QUIT) {
-        game_state = GAME_TITLE;
+    if (progress.game_state != GAME_QUIT) {
+        progress.game_state = GAME_TITLE;
     }
     pause_music();
     hide_cursor();
@@ -312,7 +312,7 @@ void enter_highscore() {
         const int enter = input_watch_key(&watch, KEY_ENTER);
         menu_poll();
         if (enter || input_watch_key(&watch, KEY_ESC) || input_watch_key(&watch, KEY_ENTER) ||
-            game_state == GAME_QUIT) {
+            progress.game_state == GAME_QUIT) {
             break;
         }
         while (input_key_waiting()) {
@@ -325,9 +325,9 @@ void enter_highscore() {
     }
     snprintf(new_name, sizeof(new_name), "%s", name);
     insert_highscore();
-    write_highscores(pack_number);
+    write_highscores(progress.pack_number);
     // Neither the button nor the key that finished may act on the title that follows.
-    while ((menu_cursor.select != 0 || input_key(KEY_ESC)) && game_state != GAME_QUIT) {
+    while ((menu_cursor.select != 0 || input_key(KEY_ESC)) && progress.game_state != GAME_QUIT) {
         menu_poll();
         menu_pause();
     }

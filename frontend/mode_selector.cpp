@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "frame/config.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -198,7 +198,7 @@ void run_mode_selector() {
         selector_frame(&sel);
         menu_pause();
         // A termination signal (the quit state its waits set) leaves as the close button does.
-        if (game_state == GAME_QUIT) {
+        if (progress.game_state == GAME_QUIT) {
             selector_state = SELECTOR_QUIT;
         }
     }

@@ -6,7 +6,7 @@
 
 #include "audio/music.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/options.h"
 #include "frontend/fonts.h"
@@ -149,7 +149,7 @@ int options_page_frame(OptionsPageRun *run) {
     run->previous_row = row;
     run->previous_done = hover;
     run->first_frame = 0;
-    return game_state == GAME_QUIT;
+    return progress.game_state == GAME_QUIT;
 }
 
 void run_options_page(int page) {

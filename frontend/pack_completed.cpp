@@ -7,7 +7,7 @@
 #include "audio/sound.h"
 #include "boards/packs.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/resources.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
@@ -38,14 +38,14 @@ static void draw_completed_picture() {
 
 void show_pack_completed() {
     pause_music();
-    if (game_state != GAME_QUIT) {
-        game_state = GAME_TITLE;
+    if (progress.game_state != GAME_QUIT) {
+        progress.game_state = GAME_TITLE;
     }
     hide_cursor();
     if (screen_image && background_bitmap) {
         draw_completed_picture();
         draw_text(background_bitmap, "You have completed pack", layout_k(10), layout_l(28), 2, 255, 0xFFFFFF);
-        const char *name = pack_number >= 0 && pack_number < NUM_BOARD_PACKS ? board_packs[pack_number].name : "";
+        const char *name = progress.pack_number >= 0 && progress.pack_number < NUM_BOARD_PACKS ? board_packs[progress.pack_number].name : "";
         draw_text_centred(background_bitmap, name, 0, layout_l(36), 0, 255, 0xFFFF00);
         menu_unclip_screen();
         BITMAP *dest = menu_screen();
@@ -55,7 +55,7 @@ void show_pack_completed() {
     }
     play_sound(sound_applause, 255, 127, 1000, 0);
     timer_reset();
-    while (timer_ticks(LOGIC_RATE) < PACK_COMPLETED_TICKS && game_state != GAME_QUIT) {
+    while (timer_ticks(LOGIC_RATE) < PACK_COMPLETED_TICKS && progress.game_state != GAME_QUIT) {
         feed_music();
         timer_sleep(LOGIC_RATE, 1);
     }

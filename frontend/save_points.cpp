@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/safe_file.h"
@@ -106,11 +106,11 @@ int read_save_points(int pack) {
 void write_save_point() {
     char path[1100];
     const int difficulty = option_value(OPT_DIFFICULTY);
-    if (!pack_file_name("save", pack_number, difficulty, path, sizeof(path))) {
+    if (!pack_file_name("save", progress.pack_number, difficulty, path, sizeof(path))) {
         return;
     }
     std::vector<uint8_t> bytes;
-    save_points_encode(pack_number, difficulty, board_number / 5, &bytes);
+    save_points_encode(progress.pack_number, difficulty, progress.board_number / 5, &bytes);
     write_file_whole(path, bytes.data(), bytes.size());
 }
 

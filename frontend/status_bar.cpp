@@ -13,7 +13,7 @@
 #include "boards/hooks.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -189,26 +189,18 @@ void status_reset() {
 void new_game_status() {
     playfield_top = screen_w / 40;
     status_bar_right = screen_w - 1;
-    score = 0;
     status_live = 0;
     combo_timer = 0;
-    spare_bats = option_value(OPT_DIFFICULTY) == DIFFICULTY_FRIENDLY ? 3 : 2;
     fire_cooldown = 0;
-    for (int32_t &letter : extra_letters) {
-        letter = 0;
-    }
     extra_bonus_timer = 0;
     letters_drawn_timer = 0;
-    for (int8_t &slot : crystal_slots) {
-        slot = -1;
-    }
     crystal_bonus_timer = 0;
 }
 
 // The board's NAME from the pack configuration, "" when missing.
 static const char *board_name() {
     char section[32];
-    snprintf(section, sizeof(section), "BOARD_%02d", int(board_number));
+    snprintf(section, sizeof(section), "BOARD_%02d", int(progress.board_number));
     const char *name = get_config_string(section, "NAME", "");
     return name ? name : "";
 }
@@ -285,7 +277,7 @@ void board_reveal() {
         bottom_to_screen(0, status_shown->w, status_shown->h);
     }
     for (int i = 0; i < NUM_BAT_ICONS; i++) {
-        bat_icon_target[i] = i < spare_bats ? 255 : 0;
+        bat_icon_target[i] = i < progress.spare_bats ? 255 : 0;
         bat_icon_current[i] = 0;
         bat_icon_drawn[i] = 0;
     }
@@ -300,7 +292,7 @@ void show_board_label() {
     }
     draw_text(status_work, "BOARD", playfield_left + 1, 0, 0, 255, 0xFFCF00);
     char text[32];
-    snprintf(text, sizeof(text), "      %02d", int(board_number));
+    snprintf(text, sizeof(text), "      %02d", int(progress.board_number));
     draw_text(status_work, text, playfield_left + 1, 0, 0, 255, 0xFFFF00);
     // Between the score and the spare bats, ending at three quarters of the width.
     if (status_line[0]) {
@@ -309,11 +301,11 @@ void show_board_label() {
 }
 
 void show_score() {
-    if (board_complete == 1) {
+    if (progress.board_complete == 1) {
         return;
     }
-    if (uint32_t(score) > uint32_t(SCORE_CAP)) {
-        score = SCORE_CAP;
+    if (uint32_t(progress.score) > uint32_t(SCORE_CAP)) {
+        progress.score = SCORE_CAP;
     }
     if (!bars_ready()) {
         return;
@@ -323,7 +315,7 @@ void show_score() {
     const int w = 10 * c;
     restore_rect(status_work, x, 0, w, status_work->h);
     char text[16];
-    snprintf(text, sizeof(text), "%09d", int(score));
+    snprintf(text, sizeof(text), "%09d", int(progress.score));
     draw_text(status_work, text, x, 0, 0, 255, WHITE);
     if (status_live == 1) {
         top_to_screen(x, w);
@@ -397,10 +389,10 @@ void show_next_board() {
     if (bars_ready()) {
         blit(status_clean, status_work, 0, 0, 0, 0, status_clean->w, status_clean->h);
         char text[48];
-        if (board_number == -1) {
+        if (progress.board_number == -1) {
             snprintf(text, sizeof(text), "COMPLETED BOARD PACK!");
         } else {
-            snprintf(text, sizeof(text), "LOADING BOARD %02d", int(board_number));
+            snprintf(text, sizeof(text), "LOADING BOARD %02d", int(progress.board_number));
         }
         draw_text_centred(status_work, text, 0, 0, 0, 255, WHITE);
         top_to_screen(0, status_work->w);
@@ -409,7 +401,7 @@ void show_next_board() {
 }
 
 void show_letters() {
-    if (board_complete == 1) {
+    if (progress.board_complete == 1) {
         return;
     }
     const int32_t t = extra_bonus_timer;
@@ -425,10 +417,10 @@ void show_letters() {
     const int c = icon_cell();
     for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
         const int x = playfield_left + i * c;
-        if (!extra_letters[i] || phase == 0) {
+        if (!progress.extra_letters[i] || phase == 0) {
             draw_item_picture(status_shown, ITEM_EMPTY_SLOT, x, 0, c);
         }
-        if (extra_letters[i] || phase == 1) {
+        if (progress.extra_letters[i] || phase == 1) {
             draw_item_picture(status_shown, ITEM_LETTER_E + i, x, 0, c);
         }
     }
@@ -444,7 +436,7 @@ void show_crystal_slots() {
     const int c = icon_cell();
     for (int i = 0; i < NUM_CRYSTAL_SLOTS; i++) {
         const int x = playfield_right - 5 * c + 1 + 2 * c * i;
-        const int colour = crystal_slots[i];
+        const int colour = progress.crystal_slots[i];
         draw_item_picture(status_shown, colour < 0 ? ITEM_EMPTY_SLOT : ITEM_CRYSTAL_0 + colour, x, 0, c);
         bottom_to_screen(x, c, c);
     }
@@ -475,16 +467,16 @@ static int show_message(const char *text) {
 static void pay(int x, int points) {
     const int m = message_cell();
     bottom_to_screen(x, 27 * m, m);
-    score += points;
+    progress.score += points;
     status_live = 1;
     show_score();
 }
 
 void crystal_bonus(int kind, int slot) {
-    if (slot < 0 || slot >= NUM_CRYSTAL_SLOTS || crystal_slots[slot] < 0) {
+    if (slot < 0 || slot >= NUM_CRYSTAL_SLOTS || progress.crystal_slots[slot] < 0) {
         return;
     }
-    const int colour = crystal_slots[slot];
+    const int colour = progress.crystal_slots[slot];
     const int triple = kind == 1;
     const int points = triple ? 4000 * colour + 2000 : 2000 * colour + 1000;
     char text[48];

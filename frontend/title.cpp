@@ -7,7 +7,7 @@
 #include "boards/packs.h"
 #include "frame/config.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -176,7 +176,7 @@ static void fade_in_lettering() {
     int strip_y = playing_h - layout_l(1);
     int level = 0;
     timer_reset();
-    while (level < 255 && game_state != GAME_QUIT) {
+    while (level < 255 && progress.game_state != GAME_QUIT) {
         timer_wait(240, 1);
         int n = timer_ticks(240);
         if (n <= 0) {
@@ -185,7 +185,7 @@ static void fade_in_lettering() {
         if (n > LETTERING_MAX_STEPS) {
             n = LETTERING_MAX_STEPS;
         }
-        for (int i = 0; i < n && game_state != GAME_QUIT; i++) {
+        for (int i = 0; i < n && progress.game_state != GAME_QUIT; i++) {
             level += 2;
             feed_music();
         }
@@ -312,7 +312,7 @@ static void show_loading() {
 // The sub-pages of page 2 run inside it and come back to it.
 static void back_from_sub_page(TitleRun *run) {
     title_show_page(run, TITLE_INFO_OPTIONS);
-    if (game_state == GAME_QUIT) {
+    if (progress.game_state == GAME_QUIT) {
         run->leave = 1;
     }
 }
@@ -480,7 +480,7 @@ int title_frame(TitleRun *run) {
     }
 
     menu_poll();
-    if (game_state == GAME_QUIT) {
+    if (progress.game_state == GAME_QUIT) {
         run->leave = 1;
     }
     return run->leave;
@@ -488,14 +488,14 @@ int title_frame(TitleRun *run) {
 
 void title_leave(TitleRun *run) {
     fade_out_music();
-    if (run->chosen_pack < 0 || game_state == GAME_QUIT) {
-        quit_requested = 1;
+    if (run->chosen_pack < 0 || progress.game_state == GAME_QUIT) {
+        progress.quit_requested = 1;
         return;
     }
     hide_cursor();
     start_board_pack(run->chosen_pack);
     if (run->save_chosen) {
-        board_number = run->start_board;
+        progress.board_number = run->start_board;
     }
 }
 
@@ -528,7 +528,7 @@ void title_screen() {
     title_show_page(&run, TITLE_MAIN);
     title_demo_due = 0;
     IdleWatch idle{platform_counter_now(), input_mouse_x(), input_mouse_y()};
-    while (!run.leave && game_state != GAME_QUIT) {
+    while (!run.leave && progress.game_state != GAME_QUIT) {
         title_frame(&run);
         if (title_demo_after_seconds > 0 && !run.leave && idle_long_enough(&idle)) {
             title_demo_due = 1;

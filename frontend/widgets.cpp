@@ -11,7 +11,7 @@
 #include "audio/sound.h"
 #include "boards/grid.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/resources.h"
@@ -265,7 +265,7 @@ int reveal_running(const RevealWipe *wipe) {
 static void reveal(int direction) {
     int top = 0;
     int bottom = playing_h;
-    if (game_state == GAME_PLAYING) {
+    if (progress.game_state == GAME_PLAYING) {
         int h = playfield_top;
         top = h + 1;
         bottom = playing_h - h - 1;
@@ -387,7 +387,7 @@ void run_done_page() {
             break;
         }
         menu_poll();
-        if (game_state == GAME_QUIT) {
+        if (progress.game_state == GAME_QUIT) {
             break;
         }
         menu_pause();
@@ -398,7 +398,7 @@ void run_done_page() {
 void leave_menu_page() {
     play_click();
     // The button that left the page must be let go before the next page reads it.
-    while (menu_cursor.select != 0 && game_state != GAME_QUIT) {
+    while (menu_cursor.select != 0 && progress.game_state != GAME_QUIT) {
         menu_poll();
         menu_pause();
     }

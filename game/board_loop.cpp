@@ -17,7 +17,7 @@
 #include "frame/dirty.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/options.h"
@@ -69,7 +69,7 @@ static void stop_loops() {
 }
 
 void start_board() {
-    game_state = GAME_PLAYING;
+    progress.game_state = GAME_PLAYING;
     // Only a switch away from now on pauses this board.
     display_switched_away = 0;
     reset_bat();
@@ -77,10 +77,10 @@ void start_board() {
     reset_balls();
     reset_powerups();
     fill_item_chances();
-    load_board();
+    load_board(progress.pack_number, progress.board_number);
     unlock_pending = 0;
     ticks_since_hit = 0;
-    render_board();
+    render_board(progress.board_number);
     // Without a status bar (tests and tools run without one) the board appears at once.
     if (!board_status_hooks.board_reveal && screen && screen_image) {
         display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, playing_h);
@@ -139,11 +139,11 @@ void lose_life() {
 
     reset_bat_after_loss();
 
-    spare_bats -= 1;
-    if (spare_bats >= 0) {
-        set_bat_icon_target(spare_bats, 0);
+    progress.spare_bats -= 1;
+    if (progress.spare_bats >= 0) {
+        set_bat_icon_target(progress.spare_bats, 0);
     }
-    if (spare_bats < 0) {
+    if (progress.spare_bats < 0) {
         // A verification runs without a window: no panel, no fading music to wait for.
         if (replay_mode != REPLAY_MODE_VERIFY) {
             game_over_screen();
@@ -152,9 +152,9 @@ void lose_life() {
         if (replay_keeps_files()) {
             enter_highscore();
         }
-        leave_board_loop = 1;
-        if (game_state != GAME_QUIT) {
-            game_state = GAME_TITLE;
+        progress.leave_board_loop = 1;
+        if (progress.game_state != GAME_QUIT) {
+            progress.game_state = GAME_TITLE;
         }
     }
 }
@@ -250,8 +250,8 @@ void logic_tick() {
     if (bricks_left == 0) {
         board_finished();
     }
-    if (board_complete == 1 && fade_step > 254) {
-        leave_board_loop = 1;
+    if (progress.board_complete == 1 && fade_step > 254) {
+        progress.leave_board_loop = 1;
     }
     step_powerup_timers();
 }
@@ -260,7 +260,7 @@ void logic_tick() {
 // The frame
 
 void draw_frame() {
-    if (leave_board_loop == 1) {
+    if (progress.leave_board_loop == 1) {
         return;
     }
     const int particles_on = option_value(OPT_PARTICLE_AMOUNTS) != PARTICLES_NONE;
@@ -382,9 +382,9 @@ static void developer_keys() {
     }
     if (input_key(KEY_H)) {
         enter_highscore();
-        leave_board_loop = 1;
-        if (game_state != GAME_QUIT) {
-            game_state = GAME_TITLE;
+        progress.leave_board_loop = 1;
+        if (progress.game_state != GAME_QUIT) {
+            progress.game_state = GAME_TITLE;
         }
         developer_game_ended = 1;
     }
@@ -448,7 +448,7 @@ void board_loop_setup() {
     game_srand(uint32_t(platform_time_seconds()));
     input_position_mouse(screen_w / 2, 0);
     input_forget_presses();
-    if (board_number % 5 == 0 && board_number != pack_num_boards) {
+    if (progress.board_number % 5 == 0 && progress.board_number != progress.pack_num_boards) {
         save_point_screen();
     }
     skip_save_screen = 0;
@@ -456,7 +456,7 @@ void board_loop_setup() {
     // Developer builds note when play begins and, below, every statistics second on the
     // monotonic clock in milliseconds, for scripts/measure-play.
     if (!release_build) {
-        log_line("Board %d starts at %lld ms", int(board_number), (long long)(platform_counter_now() / 1000000));
+        log_line("Board %d starts at %lld ms", int(progress.board_number), (long long)(platform_counter_now() / 1000000));
     }
     timer_reset();
 }
@@ -485,8 +485,8 @@ static void wait_for_next_tick() {
     // The tick feeds the music, and a block rendered there would be time taken from the tick
     // schedule, as the stopwatch drops it at the reset: the block is mixed here instead.
     music_mix_ahead();
-    if (option_value(OPT_REDUCED_POWER) == CHOICE_ON && leave_board_loop == 0 && !developer_game_ended &&
-        game_state != GAME_QUIT && replay_mode != REPLAY_MODE_VERIFY) {
+    if (option_value(OPT_REDUCED_POWER) == CHOICE_ON && progress.leave_board_loop == 0 && !developer_game_ended &&
+        progress.game_state != GAME_QUIT && replay_mode != REPLAY_MODE_VERIFY) {
         fixed_rate_wait();
     }
 }
@@ -505,14 +505,14 @@ static void note_pause_wait() {
 
 static void recorded_pause() {
     const int64_t from = platform_counter_now();
-    const int32_t state_before = game_state;
+    const int32_t state_before = progress.game_state;
     pause_last_wait = from;
     pause_outer_hook = screen_wait_hook;
     screen_wait_hook = note_pause_wait;
     pause_screen();
     screen_wait_hook = pause_outer_hook;
     const int64_t shown = (pause_last_wait - from) * LOGIC_RATE / 1000000000;
-    const int left = game_state == GAME_TITLE && state_before != GAME_TITLE;
+    const int left = progress.game_state == GAME_TITLE && state_before != GAME_TITLE;
     replay_pause_shown(uint32_t(shown < 0 ? 0 : (shown > 0x7FFFFFFF ? 0x7FFFFFFF : shown)), left);
 }
 
@@ -528,11 +528,11 @@ int board_loop_pass() {
     if (!watched && input_take_key(KEY_P)) {
         recorded_pause();
     }
-    if (!watched && game_state == GAME_PLAYING && input_take_key(KEY_ESC)) {
+    if (!watched && progress.game_state == GAME_PLAYING && input_take_key(KEY_ESC)) {
         recorded_pause();
     }
     // Switching away pauses play: the player comes back to the pause screen.
-    if (!watched && display_switched_away && game_state == GAME_PLAYING && leave_board_loop == 0) {
+    if (!watched && display_switched_away && progress.game_state == GAME_PLAYING && progress.leave_board_loop == 0) {
         display_switched_away = 0;
         recorded_pause();
         display_switched_away = 0;
@@ -545,7 +545,7 @@ int board_loop_pass() {
         }
         f1_was_down = f1;
     }
-    if (leave_board_loop == 1) {
+    if (progress.leave_board_loop == 1) {
         board_loop_ending = 1;
     }
     if (ticks_240hz > 240) {
@@ -571,7 +571,7 @@ int board_loop_pass() {
     if (replay_watching()) {
         // The recording's own batches, each with its frames.
         replay_watch_pass(board_loop_ending);
-        return !(board_loop_ending || game_state == GAME_QUIT);
+        return !(board_loop_ending || progress.game_state == GAME_QUIT);
     }
     int first_of_batch = 1;
     if (fixed_rate_step(LOGIC_CATCH_UP_CAP, run_logic_batch, &first_of_batch) > 0) {
@@ -592,18 +592,18 @@ int board_loop_pass() {
         count_frame();
         ticks_60hz = 0;
     }
-    return !(board_loop_ending || developer_game_ended || game_state == GAME_QUIT);
+    return !(board_loop_ending || developer_game_ended || progress.game_state == GAME_QUIT);
 }
 
 void board_loop_end() {
-    leave_board_loop = 0;
+    progress.leave_board_loop = 0;
     clear_bullets();
     erase_items();
     clear_items();
     reset_powerups();
     clear_particles();
     stop_loops();
-    board_complete = 0;
+    progress.board_complete = 0;
     restore_under_bat();
     tint_bat_lights(0, 1, 0, 255);
     bat.drawn_x = -1;

@@ -8,7 +8,7 @@
 #include "audio/sound.h"
 #include "boards/grid.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/resources.h"
 #include "frame/timer.h"
@@ -112,7 +112,7 @@ static void remove_panel() {
 }
 
 static void wait_while(int (*held)()) {
-    while (held() && game_state != GAME_QUIT) {
+    while (held() && progress.game_state != GAME_QUIT) {
         wait_step();
     }
 }
@@ -142,9 +142,9 @@ void game_over_screen() {
     show_panel();
     fade_out_music();
     release_under_panel();
-    leave_board_loop = 1;
-    if (game_state != GAME_QUIT) {
-        game_state = GAME_TITLE;
+    progress.leave_board_loop = 1;
+    if (progress.game_state != GAME_QUIT) {
+        progress.game_state = GAME_TITLE;
     }
 }
 
@@ -162,7 +162,7 @@ void pause_screen() {
     InputWatch watch;
     input_watch_begin(&watch);
     int escape = 0;
-    while (game_state != GAME_QUIT && !input_watch_any(&watch, &escape)) {
+    while (progress.game_state != GAME_QUIT && !input_watch_any(&watch, &escape)) {
         wait_step();
     }
     remove_panel();
@@ -176,7 +176,7 @@ void pause_screen() {
 }
 
 void save_point_screen() {
-    if (board_number / 5 > saved_points) {
+    if (progress.board_number / 5 > saved_points) {
         write_save_point();
     }
     if (skip_save_screen == 1) {
@@ -193,7 +193,7 @@ void save_point_screen() {
     input_watch_begin(&watch);
     timer_reset();
     while (timer_ticks(LOGIC_RATE) <= SAVE_POINT_WAIT_TICKS && !input_watch_any(&watch, nullptr) &&
-           game_state != GAME_QUIT) {
+           progress.game_state != GAME_QUIT) {
         wait_step();
     }
     remove_panel();

@@ -1,7 +1,7 @@
 // The main cycle: title screen, the boards of a pack one after another, and back.
 #include "game/main_cycle.h"
 
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/shutdown.h"
@@ -30,24 +30,21 @@ static int play_boards() {
         board_loop();
         clear_balls();
         clear_explosion_animations();
-        if (game_state == GAME_PACK_COMPLETED) {
+        if (progress.game_state == GAME_PACK_COMPLETED) {
             return 1;
         }
-        if (game_state == GAME_TITLE) {
+        if (progress.game_state == GAME_TITLE) {
             return 0;
         }
-        if (quit_requested == 1 || game_state == GAME_QUIT) {
+        if (progress.quit_requested == 1 || progress.game_state == GAME_QUIT) {
             shut_down_game();
         }
     }
 }
 
 void start_new_game() {
+    new_game_progress();
     new_game_status();
-    score = 0;
-    spare_bats = option_value(OPT_DIFFICULTY) == DIFFICULTY_FRIENDLY ? 3 : 2;
-    quit_requested = 0;
-    leave_board_loop = 0;
     timer_reset();
 }
 
@@ -75,16 +72,16 @@ void main_cycle() {
     replay_mode = REPLAY_MODE_RECORD;
     title_demo_after_seconds = replay_demo_wait_seconds();
     // A recording named on the command line plays before the title.
-    if (game_state != GAME_QUIT) {
+    if (progress.game_state != GAME_QUIT) {
         replay_watch_waiting();
     }
     for (;;) {
         // A window closed or a signal caught while the game was starting ends it before the title.
-        if (game_state != GAME_QUIT) {
-            game_state = GAME_TITLE;
+        if (progress.game_state != GAME_QUIT) {
+            progress.game_state = GAME_TITLE;
             title_screen();
         }
-        if (quit_requested == 1 || game_state == GAME_QUIT) {
+        if (progress.quit_requested == 1 || progress.game_state == GAME_QUIT) {
             shut_down_game();
         }
         if (title_demo_due) {

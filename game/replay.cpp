@@ -19,7 +19,7 @@
 #include "boards/packs.h"
 #include "frame/bmp.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/options.h"
@@ -251,7 +251,7 @@ void keep_recording(const std::vector<uint8_t> &bytes, int best) {
         remove((folder + name).c_str());
     }
     if (best) {
-        snprintf(name, sizeof(name), REPLAY_FOLDER "/best-%d-%d.pvr", int(pack_number),
+        snprintf(name, sizeof(name), REPLAY_FOLDER "/best-%d-%d.pvr", int(progress.pack_number),
                  int(option_value(OPT_DIFFICULTY)));
         if (write_file_whole(name, bytes.data(), bytes.size())) {
             log_line("The pack's best game recorded in %s", name);
@@ -263,9 +263,9 @@ void keep_recording(const std::vector<uint8_t> &bytes, int best) {
 // Playback
 
 void end_playback_here() {
-    leave_board_loop = 1;
-    if (game_state != GAME_QUIT) {
-        game_state = GAME_TITLE;
+    progress.leave_board_loop = 1;
+    if (progress.game_state != GAME_QUIT) {
+        progress.game_state = GAME_TITLE;
     }
 }
 
@@ -365,7 +365,7 @@ void show_recorded_pause(const ReplayItem &item) {
 
 // Space: playback stands still until Space again; Escape leaves from there too.
 void viewer_pause() {
-    while (game_state != GAME_QUIT) {
+    while (progress.game_state != GAME_QUIT) {
         feed_music();
         if (input_take_key(KEY_ESC)) {
             viewer_left = 1;
@@ -394,10 +394,10 @@ void replay_game_begins() {
     memset(&s, 0, sizeof(s));
     s.screen_w = uint16_t(screen_w);
     s.screen_h = uint16_t(screen_h);
-    s.pack = uint8_t(pack_number);
-    s.first_board = uint8_t(board_number);
+    s.pack = uint8_t(progress.pack_number);
+    s.first_board = uint8_t(progress.board_number);
     option_bytes(s.options);
-    s.pack_check = replay_pack_check(pack_number);
+    s.pack_check = replay_pack_check(progress.pack_number);
     s.recorded_at = int64_t(platform_time_seconds());
     snprintf(s.game_version, sizeof(s.game_version), "%s", PELLAVINE_VERSION);
     replay_writer_start(&writer, s);
@@ -407,14 +407,14 @@ void replay_game_begins() {
     left_from_pause = 0;
     // The top score as it stands; reading the table uses the generator, which every board seeds
     // again before play.
-    read_highscores(pack_number);
+    read_highscores(progress.pack_number);
     top_score_at_start = highscores[0].score;
 }
 
 void replay_board_begins() {
     if (replay_mode == REPLAY_MODE_RECORD && recording) {
         flush_pending();
-        replay_writer_board(&writer, board_number, game_rand_state());
+        replay_writer_board(&writer, progress.board_number, game_rand_state());
         return;
     }
     if (replay_mode == REPLAY_MODE_WATCH || replay_mode == REPLAY_MODE_VERIFY) {
@@ -424,7 +424,7 @@ void replay_board_begins() {
         while (kind == REPLAY_ITEM_PAUSE) {
             kind = replay_cursor_next(&cursor, &item);
         }
-        if (kind != REPLAY_ITEM_BOARD || item.board != board_number) {
+        if (kind != REPLAY_ITEM_BOARD || item.board != progress.board_number) {
             if (kind != REPLAY_ITEM_END) {
                 diverged = 1;
                 log_line("Replay: the recording goes on at another board than the game reached");
@@ -512,7 +512,7 @@ const std::vector<uint8_t> *replay_finish_recording(int how) {
     if (how == REPLAY_END_GAME_OVER && left_from_pause) {
         how = REPLAY_END_LEFT;
     }
-    replay_writer_finish(&writer, score, uint8_t(how));
+    replay_writer_finish(&writer, progress.score, uint8_t(how));
     recording = 0;
     return &writer.bytes;
 }
@@ -523,7 +523,7 @@ void replay_game_ends(int how) {
     }
     const std::vector<uint8_t> *bytes = replay_finish_recording(how);
     if (bytes) {
-        keep_recording(*bytes, score > 0 && uint32_t(score) > top_score_at_start && how != REPLAY_END_CUT);
+        keep_recording(*bytes, progress.score > 0 && uint32_t(progress.score) > top_score_at_start && how != REPLAY_END_CUT);
     }
 }
 
@@ -547,7 +547,7 @@ int replay_viewer_pass() {
     }
     ReplayItem item;
     ReplayCursor c = cursor;
-    while (replay_cursor_next(&c, &item) == REPLAY_ITEM_PAUSE && leave_board_loop == 0) {
+    while (replay_cursor_next(&c, &item) == REPLAY_ITEM_PAUSE && progress.leave_board_loop == 0) {
         cursor = c;
         show_recorded_pause(item);
     }
@@ -567,7 +567,7 @@ void replay_watch_pass(int loop_ending) {
     if (replay_mode == REPLAY_MODE_VERIFY) {
         while (peek_kind() == REPLAY_ITEM_TICK) {
             run_batch();
-            if (leave_board_loop == 1 || loop_ending) {
+            if (progress.leave_board_loop == 1 || loop_ending) {
                 break;
             }
         }
@@ -583,12 +583,12 @@ void replay_watch_pass(int loop_ending) {
         while (peek_kind() == REPLAY_ITEM_TICK && (credit > 0 || loop_ending)) {
             credit -= run_batch();
             logic_batches_this_second += 1;
-            if (leave_board_loop == 1 || loop_ending) {
+            if (progress.leave_board_loop == 1 || loop_ending) {
                 break;
             }
         }
     }
-    if (peek_kind() == REPLAY_ITEM_END && leave_board_loop == 0) {
+    if (peek_kind() == REPLAY_ITEM_END && progress.leave_board_loop == 0) {
         // The recording ends here (the game was closed while it was being played).
         end_playback_here();
     }
@@ -693,7 +693,7 @@ int replay_begin_playback(const Replay &r, int mode, char *message, int message_
         }
     }
     start_board_pack(s.pack);
-    board_number = s.first_board;
+    progress.board_number = s.first_board;
     // A playback keeps no save points and, like a game chosen on the title, does not announce
     // the save point it starts at.
     saved_points = 1000;
@@ -720,17 +720,17 @@ int replay_verify(const Replay &r, ReplayResult *result, char *message, int mess
         clear_balls();
         clear_explosion_animations();
         result->boards_played++;
-        if (game_state != GAME_PLAYING) {
+        if (progress.game_state != GAME_PLAYING) {
             break;
         }
     }
-    result->score = score;
+    result->score = progress.score;
     result->ticks = cursor.ticks;
     result->bricks_left = count_bricks();
     result->diverged = diverged;
     replay_restore_options();
     replay_mode = mode_before;
-    return !diverged && score == r.end.score && cursor.ticks == r.end.ticks;
+    return !diverged && progress.score == r.end.score && cursor.ticks == r.end.ticks;
 }
 
 static std::string waiting_message;
@@ -779,7 +779,7 @@ void replay_watch_waiting() {
     if (diverged) {
         log_line("Replay: %s did not play the same game here", waiting_message.c_str());
     } else if (!viewer_left) {
-        log_line("Replay ended: score %d after %u ticks; recorded: score %d after %u ticks", int(score),
+        log_line("Replay ended: score %d after %u ticks; recorded: score %d after %u ticks", int(progress.score),
                  unsigned(cursor.ticks), int(watched.end.score), unsigned(watched.end.ticks));
     }
     replay_restore_options();
@@ -827,7 +827,7 @@ void replay_play_demo() {
     const int mode_before = replay_mode;
     replay_mode = REPLAY_MODE_DEMO;
     start_board_pack(pack);
-    board_number = board;
+    progress.board_number = board;
     saved_points = 1000;
     skip_save_screen = 1;
     start_new_game();
@@ -846,7 +846,7 @@ void replay_play_demo() {
     replay_mode = mode_before;
     input_forget_presses();
     input_mouse_mickeys(&mx, &my);
-    if (game_state != GAME_QUIT) {
-        game_state = GAME_TITLE;
+    if (progress.game_state != GAME_QUIT) {
+        progress.game_state = GAME_TITLE;
     }
 }

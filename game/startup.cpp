@@ -13,7 +13,7 @@
 #include "boards/packs.h"
 #include "frame/config.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/options.h"
@@ -156,6 +156,7 @@ static void load_game_artwork() {
     load_brick_icons();
     log_line("loading ball gfx.");
     load_ball_graphics();
+    new_game_progress();
     new_game_status();
     status_create();
     log_line("Loading powerup gfx.");

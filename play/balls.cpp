@@ -8,7 +8,7 @@
 #include "audio/sound.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -222,7 +222,7 @@ void update_balls() {
             if (bat.stuck_ball == i) {
                 bat.stuck_ball = -1;
             }
-            if (balls_in_play == 0 && board_complete == 0) {
+            if (balls_in_play == 0 && progress.board_complete == 0) {
                 start_lost_ball();
             }
             continue;
@@ -342,7 +342,7 @@ static void cell_response(int c, int r, int axis, int ball, int32_t &dx, int32_t
 }
 
 void ball_hits_bricks(int i) {
-    if (bat.lost_fade != -1 || board_complete) {
+    if (bat.lost_fade != -1 || progress.board_complete) {
         return;
     }
     Ball &b = balls[i];

@@ -6,7 +6,7 @@
 #include "audio/sound.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/options.h"
 #include "boards/hooks.h"

@@ -4,7 +4,7 @@
 #include "boards/brick_draw.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/scrambler.h"
 #include "boards/hooks.h"
 #include "play/play.h"
@@ -249,7 +249,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         cell.type = BRICK_BACK;
     }
     if (cell.type != BRICK_INDEST && cell.type != BRICK_LOCK && cell.type <= BRICK_GOLD_WHITE) {
-        score += 100;
+        progress.score += 100;
         status_call(board_status_hooks.show_score);
     }
     refresh_shadows(c, r, clean_copy);

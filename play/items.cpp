@@ -8,7 +8,7 @@
 #include "boards/packs.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -27,8 +27,6 @@ int32_t fireball_on = 0, fireball_timer = -1;
 int32_t lasers_on = 0, lasers_timer = -1;
 int32_t slow_bat_on = 0, slow_bat_timer = -1;
 int32_t weaken_pending = 0, grow_pending = 0;
-int32_t extra_letters[NUM_EXTRA_LETTERS] = {};
-int8_t crystal_slots[NUM_CRYSTAL_SLOTS] = {-1, -1, -1};
 int32_t extra_bonus_timer = 0, crystal_bonus_timer = 0, combo_timer = 0;
 
 // Ticks of the timed powerups and of the EXTRA bonus blink.
@@ -240,26 +238,26 @@ static void after_width_change() {
 }
 
 static void gain_spare_bat() {
-    if (spare_bats >= MAX_SPARE_BATS) {
+    if (progress.spare_bats >= MAX_SPARE_BATS) {
         return;
     }
-    const int32_t before = spare_bats;
-    spare_bats += 1;
+    const int32_t before = progress.spare_bats;
+    progress.spare_bats += 1;
     if (before >= 0) {
-        status_call(board_status_hooks.set_bat_icon_target, int(spare_bats - 1), 255);
+        status_call(board_status_hooks.set_bat_icon_target, int(progress.spare_bats - 1), 255);
     }
 }
 
 static void collect_letter(int letter) {
-    extra_letters[letter] = 1;
+    progress.extra_letters[letter] = 1;
     status_call(board_status_hooks.show_letters);
     for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
-        if (!extra_letters[i]) {
+        if (!progress.extra_letters[i]) {
             return;
         }
     }
     for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
-        extra_letters[i] = 0;
+        progress.extra_letters[i] = 0;
     }
     extra_bonus_timer = EXTRA_BONUS_TICKS;
     gain_spare_bat();
@@ -268,20 +266,20 @@ static void collect_letter(int letter) {
 static void collect_crystal(int colour) {
     int slot = -1;
     for (int i = 0; i < NUM_CRYSTAL_SLOTS; i++) {
-        if (crystal_slots[i] == -1) {
+        if (progress.crystal_slots[i] == -1) {
             slot = i;
             break;
         }
     }
     if (slot == -1) {
-        for (int8_t &s : crystal_slots) {
+        for (int8_t &s : progress.crystal_slots) {
             s = -1;
         }
         slot = 0;
     }
-    crystal_slots[slot] = int8_t(colour);
+    progress.crystal_slots[slot] = int8_t(colour);
     if (slot == NUM_CRYSTAL_SLOTS - 1) {
-        const int8_t *s = crystal_slots;
+        const int8_t *s = progress.crystal_slots;
         if (s[0] == s[1] && s[1] == s[2]) {
             status_call(board_status_hooks.crystal_bonus, 1, 0);
         } else if (s[0] == s[1] || s[0] == s[2]) {

@@ -4,7 +4,7 @@
 #include "frame/dirty.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "play/play.h"
 #include "saf/saf.h"
 

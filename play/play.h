@@ -8,6 +8,8 @@
 
 #include "boards/bat_gfx.h"
 #include "play/bricks.h"
+#include "play/play_state.h"
+#include "play/progress.h"
 
 struct BITMAP;
 
@@ -168,8 +170,6 @@ constexpr int ITEM_FIREBALL = 15;
 constexpr int ITEM_LETTER_E = 16;   // E, X, T, R, A are 16 to 20
 constexpr int ITEM_CRYSTAL_0 = 21;  // crystal colours 0 to 7 are 21 to 28
 constexpr int ITEM_EMPTY_SLOT = 28; // the picture of an empty crystal or letter slot
-constexpr int NUM_EXTRA_LETTERS = 5;
-constexpr int NUM_CRYSTAL_SLOTS = 3;
 constexpr int MAX_SPARE_BATS = 5;
 
 struct FallingItem {
@@ -201,10 +201,6 @@ extern int32_t fireball_on, fireball_timer;
 extern int32_t lasers_on, lasers_timer;
 extern int32_t slow_bat_on, slow_bat_timer;
 extern int32_t weaken_pending, grow_pending;
-// Collectables of the running game: the EXTRA letters (E, X, T, R, A) and the crystal slots
-// (colour 0..7, -1 empty), kept across the boards of one game.
-extern int32_t extra_letters[NUM_EXTRA_LETTERS];
-extern int8_t crystal_slots[NUM_CRYSTAL_SLOTS];
 // The bonus pop-up timers, counted down by the logic tick.
 extern int32_t extra_bonus_timer, crystal_bonus_timer, combo_timer;
 

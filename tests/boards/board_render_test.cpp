@@ -9,7 +9,7 @@
 #include "boards/board.h"
 #include "boards/packs.h"
 #include "boards/brick_grid.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "tests/boards/boards_fixture.h"
 
@@ -87,9 +87,9 @@ class BoardRenderTest : public ::testing::Test {
         setup_boards();
     }
     void play(int board) {
-        board_number = board;
-        load_board();
-        render_board();
+        progress.board_number = board;
+        load_board(progress.pack_number, progress.board_number);
+        render_board(progress.board_number);
     }
     std::string dir;
 };
@@ -235,8 +235,8 @@ TEST_F(BoardRenderTest, StarAndCrystalConversions) {
         SCOPED_TRACE(k.stars * 10 + k.crystals);
         set_option_value(OPT_LIGHTABLE_STARS, k.stars);
         set_option_value(OPT_CRYSTALS, k.crystals);
-        board_number = 2;
-        load_board();
+        progress.board_number = 2;
+        load_board(progress.pack_number, progress.board_number);
         EXPECT_EQ(bricks_left, 2);
         EXPECT_EQ(brick_cell(0, 0).type, BRICK_NORMAL);
         EXPECT_EQ(brick_cell(1, 0).type, k.crystals ? BRICK_MYSTERY : BRICK_DIAMOND);

@@ -13,7 +13,7 @@
 #include "boards/brick_draw.h"
 #include "boards/packs.h"
 #include "boards/picture32.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "play/play.h"
 #include "tests/boards/boards_fixture.h"
 
@@ -69,9 +69,9 @@ TEST_F(BoardToolTest, PictureIsTheBoardAsTheGameComposesIt) {
     load_bat_graphics();
     explosive_brick_strip = board_load_picture_32("Gfx/explode_brick1.bmp");
     start_board_pack(0);
-    board_number = 1;
-    load_board();
-    render_board();
+    progress.board_number = 1;
+    load_board(progress.pack_number, progress.board_number);
+    render_board(progress.board_number);
     // The bat at rest. FRIENDLY, the first choice, starts every board with the bat 100 units
     // (1280ths of the width) wider, keeping its centre.
     BatShape &shape = bat_shapes[0];

@@ -10,7 +10,8 @@
 #include "boards/bat_gfx.h"
 #include "boards/hooks.h"
 #include "boards/packs.h"
-#include "frame/game_state.h"
+#include "play/play_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "tests/boards/boards_fixture.h"
 #include "tests/support/test_support.h"
@@ -152,11 +153,11 @@ TEST_F(PacksTest, EmptyOrDamagedSettingsAndIconsAreLogged) {
 
 TEST_F(PacksTest, StartingAPackReadsItsBoardCount) {
     fixture_write_pack_config(4, "[PACK]\nNUM_BOARDS = 7\nID = 4\n");
-    board_number = 9;
+    progress.board_number = 9;
     start_board_pack(4);
-    EXPECT_EQ(pack_number, 4);
-    EXPECT_EQ(pack_num_boards, 7);
-    EXPECT_EQ(board_number, 1);
+    EXPECT_EQ(progress.pack_number, 4);
+    EXPECT_EQ(progress.pack_num_boards, 7);
+    EXPECT_EQ(progress.board_number, 1);
 }
 
 TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
@@ -164,17 +165,17 @@ TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
     next_board_shown = 0;
     fixture_write_pack_config(5, "[PACK]\nNUM_BOARDS = 2\nID = 5\n");
     start_board_pack(5);
-    game_state = GAME_PLAYING;
-    board_complete = 0;
+    progress.game_state = GAME_PLAYING;
+    progress.board_complete = 0;
     fade_active = 0;
     fade_step = 77;
     last_brick_ticks = 4000;
     bat_look = {-1, 0, 1, 0};
 
     board_finished();
-    EXPECT_EQ(board_number, 2);
-    EXPECT_EQ(game_state, GAME_PLAYING);
-    EXPECT_EQ(board_complete, 1);
+    EXPECT_EQ(progress.board_number, 2);
+    EXPECT_EQ(progress.game_state, GAME_PLAYING);
+    EXPECT_EQ(progress.board_complete, 1);
     EXPECT_EQ(fade_active, 1);
     EXPECT_EQ(fade_step, 0);
     EXPECT_EQ(last_brick_ticks, 0);
@@ -185,14 +186,14 @@ TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
     // The board loop has not yet ended: a second call changes nothing.
     fade_step = 50;
     board_finished();
-    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(progress.board_number, 2);
     EXPECT_EQ(fade_step, 50);
     EXPECT_EQ(next_board_shown, 1);
 
-    board_complete = 0;
+    progress.board_complete = 0;
     board_finished();
-    EXPECT_EQ(board_number, -1);
-    EXPECT_EQ(game_state, GAME_PACK_COMPLETED);
+    EXPECT_EQ(progress.board_number, -1);
+    EXPECT_EQ(progress.game_state, GAME_PACK_COMPLETED);
     EXPECT_EQ(next_board_shown, 2);
     board_status_hooks.show_next_board = nullptr;
 }
@@ -200,11 +201,11 @@ TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
 TEST_F(PacksTest, APackOfNoBoardsIsCompletedByItsFirstBoard) {
     fixture_write_pack_config(6, "[PACK]\nNUM_BOARDS = 0\nID = 6\n");
     start_board_pack(6);
-    game_state = GAME_PLAYING;
-    board_complete = 0;
+    progress.game_state = GAME_PLAYING;
+    progress.board_complete = 0;
     board_finished();
-    EXPECT_EQ(board_number, -1);
-    EXPECT_EQ(game_state, GAME_PACK_COMPLETED);
+    EXPECT_EQ(progress.board_number, -1);
+    EXPECT_EQ(progress.game_state, GAME_PACK_COMPLETED);
 }
 
 TEST_F(PacksTest, HeadDefaults) {

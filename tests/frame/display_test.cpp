@@ -11,7 +11,7 @@
 
 #include "frame/dirty.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -174,7 +174,7 @@ TEST(Display, WindowIsTitledAndItsCloseRequestQuits) {
     }
     EXPECT_EQ(title, "Pellavine");
 
-    game_state = GAME_PLAYING;
+    progress.game_state = GAME_PLAYING;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -184,12 +184,12 @@ TEST(Display, WindowIsTitledAndItsCloseRequestQuits) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XFlush(d);
-    for (int tries = 0; tries < 500 && game_state != GAME_QUIT; tries++) {
+    for (int tries = 0; tries < 500 && progress.game_state != GAME_QUIT; tries++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(game_state, GAME_QUIT);
+    EXPECT_EQ(progress.game_state, GAME_QUIT);
     XCloseDisplay(d);
-    game_state = GAME_TITLE;
+    progress.game_state = GAME_TITLE;
 }
 
 // Coming back to the game redraws the whole screen from screen_image; in the 1280 x 1024 mode
@@ -199,7 +199,7 @@ TEST(Display, SwitchInRedrawsTheScreenFromScreenImage) {
         ASSERT_EQ(display_open(size, 1), 1);
         fill_pattern(screen_image);
         clear_to_color(screen, 0xFFFFFF);
-        game_state = GAME_TITLE;
+        progress.game_state = GAME_TITLE;
         on_switch_in();
         int mismatches = 0;
         for (int y = 0; y < SCREEN_H; y++) {
@@ -220,14 +220,14 @@ TEST(Display, SwitchInDuringPlayPutsTheStatusBarBack) {
     clear_to_color(bar, 0x00FF00);
     display_status_picture = bar;
     display_status_height = bar->h;
-    game_state = GAME_PLAYING;
+    progress.game_state = GAME_PLAYING;
     on_switch_in();
     int row = 480 - 17 + 1; // 464, where the bottom bar is copied
     EXPECT_EQ(uint32_t(getpixel(screen, 5, row - 1)), _getpixel32(screen_image, 5, row - 1));
     EXPECT_EQ(getpixel(screen, 5, row), 0x00FF00);
     EXPECT_EQ(getpixel(screen, 639, 479), 0x00FF00);
     EXPECT_EQ(screen->cb, 480 - 17 + 1); // clipped to rows 0 to 463
-    game_state = GAME_TITLE;
+    progress.game_state = GAME_TITLE;
     display_status_picture = nullptr;
     display_status_height = 0;
     destroy_bitmap(bar);

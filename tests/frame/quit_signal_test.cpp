@@ -7,7 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/shutdown.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
@@ -27,15 +27,15 @@ TEST_P(QuitSignalDeathTest, BecomesTheQuitStateAndASecondSignalEndsAtOnce) {
     const int sig = GetParam();
     auto run = [sig] {
         platform_catch_quit_signals();
-        game_state = GAME_PLAYING;
-        require(check_quit_signal() == 0 && game_state == GAME_PLAYING, 2);
+        progress.game_state = GAME_PLAYING;
+        require(check_quit_signal() == 0 && progress.game_state == GAME_PLAYING, 2);
         raise(sig);
         // The handler only noted it: the process goes on, and the quit is seen at the next look.
-        require(platform_quit_signal() == sig && game_state == GAME_PLAYING, 3);
-        require(check_quit_signal() == 1 && game_state == GAME_QUIT, 4);
+        require(platform_quit_signal() == sig && progress.game_state == GAME_PLAYING, 3);
+        require(check_quit_signal() == 1 && progress.game_state == GAME_QUIT, 4);
         // A state set since (a board starting) cannot hide it.
-        game_state = GAME_PLAYING;
-        require(check_quit_signal() == 1 && game_state == GAME_QUIT, 5);
+        progress.game_state = GAME_PLAYING;
+        require(check_quit_signal() == 1 && progress.game_state == GAME_QUIT, 5);
         // Asked again while on the way out: the process ends there and then.
         raise(SIGTERM);
         _exit(6);
@@ -57,7 +57,7 @@ TEST(QuitSignalWaitDeathTest, ASignalToAnotherThreadEndsALongSleepOfTheMainThrea
         timer_set_clock(nullptr);
         timer_init();
         platform_catch_quit_signals();
-        game_state = GAME_PLAYING;
+        progress.game_state = GAME_PLAYING;
         std::thread other([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             raise(SIGINT); // to this thread only
@@ -67,7 +67,7 @@ TEST(QuitSignalWaitDeathTest, ASignalToAnotherThreadEndsALongSleepOfTheMainThrea
         timer_wait_ticks(240 * 20);
         const double slept = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         other.join();
-        require(platform_quit_signal() == SIGINT && game_state == GAME_QUIT, 2);
+        require(platform_quit_signal() == SIGINT && progress.game_state == GAME_QUIT, 2);
         // 0.2 s before the signal; the rest is a busy machine's lateness, far below 20 s.
         require(slept < 5.0, 3);
         _exit(0);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
 
@@ -169,12 +169,12 @@ TEST(TimerWaitDeathTest, NoWaitOutlastsTheNextTickOnceATerminationSignalCame) {
         int code = 10;
         for (const Wait &w : waits) {
             timer_reset();
-            game_state = GAME_PLAYING;
+            progress.game_state = GAME_PLAYING;
             slept_until.clear();
             const int64_t from = fake_now;
             w.wait();
             exit_unless(slept_until.size() == 1 && slept_until[0] - from == w.longest, code);
-            exit_unless(game_state == GAME_QUIT, code + 1);
+            exit_unless(progress.game_state == GAME_QUIT, code + 1);
             code += 2;
         }
         _exit(0);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/timer.h"
 #include "frontend/fonts.h"
@@ -80,7 +80,7 @@ class MenuTest : public ::testing::Test {
         memset(&script, 0, sizeof(script));
         input_use_scripted(&script);
         menu_poll_hook = nullptr;
-        game_state = GAME_TITLE;
+        progress.game_state = GAME_TITLE;
         open(1280, 1024);
     }
 
@@ -92,7 +92,7 @@ class MenuTest : public ::testing::Test {
         close();
         destroy_bitmap(pointer);
         menu_cursor.image = nullptr;
-        game_state = GAME_TITLE;
+        progress.game_state = GAME_TITLE;
     }
 
     // A memory "display" of the given size: the three pictures and the screen.

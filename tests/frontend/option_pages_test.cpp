@@ -199,7 +199,7 @@ TEST_F(OptionPageTest, EscapeAndDoneLeaveKeepingTheChanges) {
     // A closed window leaves as well.
     script.mouse_b = 0;
     start(0);
-    game_state = GAME_QUIT;
+    progress.game_state = GAME_QUIT;
     EXPECT_EQ(frame(), 1);
 }
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frontend/save_points.h"
 #include "tests/frontend/menu_fixture.h"
 #include "tests/frontend/pack_files_fixture.h"
@@ -153,14 +153,14 @@ TEST_F(SaveFiles, DamageThatIsAcceptedAndDamageThatIsRefused) {
 
 TEST_F(SaveFiles, WritesTheBoardsSavePointForThePackAndDifficultyPlayed) {
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
-    pack_number = 7;
-    board_number = 15;
+    progress.pack_number = 7;
+    progress.board_number = 15;
     write_save_point();
     EXPECT_EQ(read_save_points(7), 3);
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_HARD);
     EXPECT_EQ(read_save_points(7), 0); // save2.lst is another file
     EXPECT_TRUE(test_file_exists(folder.path("boardpacks/pack7/save0.lst")));
-    pack_number = 11;
+    progress.pack_number = 11;
     write_save_point();
     EXPECT_FALSE(test_file_exists(folder.path("boardpacks/pack11")));
 }

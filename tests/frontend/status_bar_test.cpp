@@ -95,9 +95,10 @@ class StatusTest : public ::testing::Test {
         rectfill(icon, 2, 1, 27, 6, 0x40A0FF);
         bat_shapes[0].icon = icon;
         status_install_hooks();
+        new_game_progress();
         new_game_status();
-        board_complete = 0;
-        board_number = 3;
+        progress.board_complete = 0;
+        progress.board_number = 3;
         copies().clear();
         status_copy_hook = record_copy;
     }
@@ -161,10 +162,10 @@ TEST_F(StatusTest, ScoreHasNineDigitsAndStaysAtTheCap) {
     status_live = 1;
     for (const auto &k : cases) {
         SCOPED_TRACE(k.text);
-        score = k.score;
+        progress.score = k.score;
         copies().clear();
         show_score();
-        EXPECT_EQ(score, k.after);
+        EXPECT_EQ(progress.score, k.after);
         BITMAP *expected = field_with(k.text);
         EXPECT_EQ(differing(status_work, expected, 0, 0, expected->w, expected->h), 0);
         // Only the score field reaches the screen.
@@ -176,7 +177,7 @@ TEST_F(StatusTest, ScoreHasNineDigitsAndStaysAtTheCap) {
 }
 
 TEST_F(StatusTest, ScoreReachesTheScreenOnlyWhileLiveAndNotAfterTheBoard) {
-    score = 500;
+    progress.score = 500;
     status_live = 0;
     show_score();
     EXPECT_TRUE(copies().empty());
@@ -186,9 +187,9 @@ TEST_F(StatusTest, ScoreReachesTheScreenOnlyWhileLiveAndNotAfterTheBoard) {
 
     status_live = 1;
     show_score();
-    board_complete = 1;
+    progress.board_complete = 1;
     copies().clear();
-    score += 100;
+    progress.score += 100;
     show_score();
     EXPECT_TRUE(copies().empty());
     expected = field_with("000000500");
@@ -203,8 +204,8 @@ TEST_F(StatusTest, ScoreReachesTheScreenOnlyWhileLiveAndNotAfterTheBoard) {
 TEST_F(StatusTest, RevealShowsTheNameWipesThePlayfieldAndHoldsTheBarUntilPlayBegins) {
     for (int board : {3, 4}) { // board 4 has no NAME
         SCOPED_TRACE(board);
-        board_number = board;
-        spare_bats = 2;
+        progress.board_number = board;
+        progress.spare_bats = 2;
         clear_to_color(shown, 0);
         copies().clear();
         board_reveal();
@@ -248,7 +249,7 @@ TEST_F(StatusTest, RevealShowsTheNameWipesThePlayfieldAndHoldsTheBarUntilPlayBeg
 }
 
 TEST_F(StatusTest, IconOfTheLostBatFadesOutAndOnlyItsRectangleIsCopied) {
-    spare_bats = 2;
+    progress.spare_bats = 2;
     board_reveal();
     status_play_begins();
     draw_bat_icons(); // both drawn once at 254
@@ -262,8 +263,8 @@ TEST_F(StatusTest, IconOfTheLostBatFadesOutAndOnlyItsRectangleIsCopied) {
     EXPECT_TRUE(copies().empty()) << "icons at their target are left alone";
 
     // A life is lost with 2 spare bats: the icon of index 1 goes, index 0 stays.
-    spare_bats = 1;
-    set_bat_icon_target(spare_bats, 0);
+    progress.spare_bats = 1;
+    set_bat_icon_target(progress.spare_bats, 0);
     const int x0 = playfield_right - icon->w - 1;
     const int x1 = x0 - int(std::lround((icon->w - 4) * 1.2));
     BITMAP *kept = make_picture(icon->w, playfield_top, 0);
@@ -291,7 +292,7 @@ TEST_F(StatusTest, IconOfTheLostBatFadesOutAndOnlyItsRectangleIsCopied) {
 }
 
 TEST_F(StatusTest, IconsShowEvenWhenTheyReachTheirTargetBetweenTwoFrames) {
-    spare_bats = 3;
+    progress.spare_bats = 3;
     board_reveal();
     status_play_begins();
     // Six ticks before the next frame, as on a slow machine: 254 has become 255 already.
@@ -312,7 +313,7 @@ TEST_F(StatusTest, NextBoardNotice) {
     } cases[] = {{5, "LOADING BOARD 05"}, {-1, "COMPLETED BOARD PACK!"}};
     for (const auto &k : cases) {
         SCOPED_TRACE(k.text);
-        board_number = k.board;
+        progress.board_number = k.board;
         status_live = 0;
         copies().clear();
         show_next_board();
@@ -335,8 +336,8 @@ static int letter_on_screen(BITMAP *shown, int i) {
 
 TEST_F(StatusTest, LettersShowTheCollectedOnesAndBlinkDuringTheBonus) {
     const int empty = item_colour(ITEM_EMPTY_SLOT);
-    extra_letters[0] = 1; // E
-    extra_letters[3] = 1; // R
+    progress.extra_letters[0] = 1; // E
+    progress.extra_letters[3] = 1; // R
     status_live = 1;
     show_letters();
     ASSERT_EQ(copies().size(), 1u);
@@ -374,8 +375,8 @@ TEST_F(StatusTest, LettersShowTheCollectedOnesAndBlinkDuringTheBonus) {
 }
 
 TEST_F(StatusTest, CrystalSlotsAreCopiedOneByOne) {
-    crystal_slots[0] = 4;
-    crystal_slots[1] = 7;
+    progress.crystal_slots[0] = 4;
+    progress.crystal_slots[1] = 7;
     show_crystal_slots();
     ASSERT_EQ(copies().size(), 3u);
     for (int i = 0; i < 3; i++) {
@@ -411,17 +412,17 @@ TEST_F(StatusTest, BonusMessagesPayTheirPointsAndShowInTheMessageArea) {
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
-        crystal_slots[0] = crystal_slots[1] = crystal_slots[2] = 2;
+        progress.crystal_slots[0] = progress.crystal_slots[1] = progress.crystal_slots[2] = 2;
         if (k.pictures == 2) {
-            crystal_slots[0] = 1;
-            crystal_slots[1] = crystal_slots[2] = 5;
+            progress.crystal_slots[0] = 1;
+            progress.crystal_slots[1] = progress.crystal_slots[2] = 5;
         }
-        score = 1000;
+        progress.score = 1000;
         status_live = 0;
         crystal_bonus_timer = 0;
         copies().clear();
         k.show();
-        EXPECT_EQ(score, 1000 + k.points);
+        EXPECT_EQ(progress.score, 1000 + k.points);
         EXPECT_EQ(status_live, 1);
         EXPECT_EQ(crystal_bonus_timer, k.pictures ? 500 : 0);
         // The area is cleared, the message copied from its left x, then the score field.
@@ -447,21 +448,23 @@ TEST_F(StatusTest, BonusMessagesPayTheirPointsAndShowInTheMessageArea) {
 }
 
 TEST_F(StatusTest, NewGameEmptiesTheCollectables) {
-    extra_letters[2] = 1;
-    crystal_slots[1] = 3;
+    progress.extra_letters[2] = 1;
+    progress.crystal_slots[1] = 3;
     extra_bonus_timer = crystal_bonus_timer = combo_timer = 40;
-    score = 777;
+    progress.score = 777;
     status_live = 1;
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
+    new_game_progress();
     new_game_status();
-    EXPECT_EQ(spare_bats, 3);
+    EXPECT_EQ(progress.spare_bats, 3);
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_HARD);
+    new_game_progress();
     new_game_status();
-    EXPECT_EQ(spare_bats, 2);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(progress.spare_bats, 2);
+    EXPECT_EQ(progress.score, 0);
     EXPECT_EQ(status_live, 0);
-    EXPECT_EQ(extra_letters[2], 0);
-    EXPECT_EQ(crystal_slots[1], -1);
+    EXPECT_EQ(progress.extra_letters[2], 0);
+    EXPECT_EQ(progress.crystal_slots[1], -1);
     EXPECT_EQ(extra_bonus_timer + crystal_bonus_timer + combo_timer, 0);
     EXPECT_EQ(playfield_top, screen_w / 40);
 }
@@ -503,6 +506,7 @@ TEST(StatusArtwork, BarsFromTheGameFolder) {
         board_set_geometry(w, playing_h);
         load_fonts();
         load_powerup_graphics();
+        new_game_progress();
         new_game_status();
         ASSERT_EQ(status_create(), 1);
         ASSERT_NE(status_keys, nullptr);
@@ -524,11 +528,11 @@ TEST(StatusArtwork, BarsFromTheGameFolder) {
         status_target = frame;
         static const char pack[] = "[BOARD_07]\nNAME = HELLO SUNSHINE\nMUSIC = -1\n";
         set_config_data(pack, int(sizeof(pack) - 1));
-        board_number = 7;
-        score = 1234567;
-        spare_bats = 3;
-        extra_letters[0] = extra_letters[2] = 1;
-        crystal_slots[0] = 4;
+        progress.board_number = 7;
+        progress.score = 1234567;
+        progress.spare_bats = 3;
+        progress.extra_letters[0] = progress.extra_letters[2] = 1;
+        progress.crystal_slots[0] = 4;
         board_reveal();
         save_bars(frame, shots + "/reveal_" + std::to_string(w) + ".bmp");
         // As the board set-up and the first launch leave it.
@@ -541,10 +545,10 @@ TEST(StatusArtwork, BarsFromTheGameFolder) {
             step_bat_icons();
         }
         EXPECT_EQ(status_live, 1);
-        crystal_slots[1] = crystal_slots[2] = 4;
+        progress.crystal_slots[1] = progress.crystal_slots[2] = 4;
         crystal_bonus(1, 0);
         show_crystal_slots();
-        EXPECT_EQ(score, 1234567 + 18000);
+        EXPECT_EQ(progress.score, 1234567 + 18000);
         extra_bonus_timer = 460;
         show_letters();
         // Text in the top bar: the label left, the score in the middle.

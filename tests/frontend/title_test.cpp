@@ -293,10 +293,10 @@ TEST_F(TitlePages, EscapeOnThePackListQuits) {
     script.keys[KEY_ESC] = 1;
     EXPECT_EQ(title_frame(&run), 1);
     EXPECT_EQ(run.chosen_pack, -1);
-    quit_requested = 0;
+    progress.quit_requested = 0;
     title_leave(&run);
-    EXPECT_EQ(quit_requested, 1);
-    quit_requested = 0;
+    EXPECT_EQ(progress.quit_requested, 1);
+    progress.quit_requested = 0;
 }
 
 TEST_F(TitlePages, ExitLeavesWithoutAPack) {
@@ -489,7 +489,7 @@ TEST_F(TitleSubPages, InformationButtonsShowTheirPagesAndLeaveWithDoneOrEscape) 
 // The window closed while a page of page 2 is up: page 2 is shown again, then the title is left.
 TEST_F(TitleSubPages, AWindowClosedOnASubPageLeavesTheTitle) {
     for (int x : {100, 1000}) {
-        game_state = GAME_TITLE;
+        progress.game_state = GAME_TITLE;
         run.leave = 0;
         script.mouse_x = x;
         script.mouse_y = info_y(0);
@@ -497,7 +497,7 @@ TEST_F(TitleSubPages, AWindowClosedOnASubPageLeavesTheTitle) {
         title_frame(&run);
         menu_poll_hook = [] {
             if (++plan_polls == 6) {
-                game_state = GAME_QUIT;
+                progress.game_state = GAME_QUIT;
             }
         };
         plan_polls = 0;
@@ -545,13 +545,13 @@ TEST_F(TitlePages, SavePointsOfferBoards1_5_10_15) {
 
 TEST_F(TitlePages, AClosedWindowLeavesFromAnyPage) {
     click(500, 450);
-    game_state = GAME_QUIT;
+    progress.game_state = GAME_QUIT;
     EXPECT_EQ(title_frame(&run), 1);
-    quit_requested = 0;
+    progress.quit_requested = 0;
     run.chosen_pack = 4;
     title_leave(&run);
-    EXPECT_EQ(quit_requested, 1);
-    quit_requested = 0;
+    EXPECT_EQ(progress.quit_requested, 1);
+    progress.quit_requested = 0;
 }
 
 TEST_F(TitlePages, HoverOnTheMainMenuHighlightsButtons) {
@@ -655,7 +655,7 @@ class TitleBuild : public MenuTest {};
 TEST_F(TitleBuild, TheSunRisesToItsPlaceWithoutTrailEvenWhenTheWindowIsClosed) {
     title_sun = make_picture(40, 30, 0xFFAA00);
     // Closed before the rise: the sun still rises to its place on the screen.
-    game_state = GAME_QUIT;
+    progress.game_state = GAME_QUIT;
     title_rise_sun();
     const int x = 16, final_y = 17; // ([1 K], [1 L]) at 1280
     EXPECT_EQ(getpixel(shown, x, final_y), 0xFFAA00);

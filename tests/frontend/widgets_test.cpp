@@ -257,7 +257,7 @@ TEST_F(WidgetTest, RevealShowsTheBackBufferAndCapsCatchUp) {
 
 TEST_F(WidgetTest, RevealDuringPlayLeavesTheStatusBars) {
     open(640, 480);
-    game_state = GAME_PLAYING;
+    progress.game_state = GAME_PLAYING;
     playfield_top = 640 / 40;
     rectfill(screen_image, 0, 0, 639, 479, 0x445566);
     step = SECOND / 240;
@@ -358,7 +358,7 @@ void close_window() {
     polls++;
     s->mouse_b = 1; // held throughout: the release wait must not hang on a closed window
     if (polls == 5) {
-        game_state = GAME_QUIT;
+        progress.game_state = GAME_QUIT;
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(WidgetTest, DonePageEndsOnEscapeOrAClosedWindow) {
     show_cursor();
     run_done_page();
     EXPECT_EQ(polls, 5);
-    EXPECT_EQ(game_state, GAME_QUIT);
+    EXPECT_EQ(progress.game_state, GAME_QUIT);
 }
 
 } // namespace

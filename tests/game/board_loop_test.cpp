@@ -24,8 +24,8 @@ class LoopTest : public PlayTest {
         PlayTest::SetUp();
         timer_init();
         timer_set_clock(fake_clock);
-        board_number = 1;
-        pack_num_boards = 10;
+        progress.board_number = 1;
+        progress.pack_num_boards = 10;
         // Two bricks far from the bat keep the board from being finished.
         put(0, 0, BRICK_INDEST);
         put(18, 0, BRICK_NORMAL);
@@ -50,7 +50,7 @@ class LoopTest : public PlayTest {
         do {
             logic_tick();
             ticks++;
-        } while ((bat.lost_fade != -1 || bat.in_play == 0) && leave_board_loop == 0 && ticks < 2000);
+        } while ((bat.lost_fade != -1 || bat.in_play == 0) && progress.leave_board_loop == 0 && ticks < 2000);
         return ticks;
     }
 };
@@ -105,40 +105,41 @@ TEST_F(LoopTest, SpareBatsByDifficultyAndTheLossThatEndsTheGame) {
         SCOPED_TRACE(c.difficulty);
         set_option_value(OPT_DIFFICULTY, c.difficulty);
         // What the last game left behind; the title's choice starts a new one.
-        spare_bats = -1;
-        score = 4321;
-        quit_requested = 1;
-        leave_board_loop = 1;
+        progress.spare_bats = -1;
+        progress.score = 4321;
+        progress.quit_requested = 1;
+        progress.leave_board_loop = 1;
         start_new_game();
-        EXPECT_EQ(spare_bats, c.spare);
-        EXPECT_EQ(score, 0);
-        EXPECT_EQ(quit_requested, 0);
-        EXPECT_EQ(leave_board_loop, 0);
-        game_state = GAME_PLAYING;
+        EXPECT_EQ(progress.spare_bats, c.spare);
+        EXPECT_EQ(progress.score, 0);
+        EXPECT_EQ(progress.quit_requested, 0);
+        EXPECT_EQ(progress.leave_board_loop, 0);
+        progress.game_state = GAME_PLAYING;
         bat.lost_fade = -1;
         bat.in_play = 1;
         bat.y = 448 << 16;
         bat.vspeed = 0;
         int losses = 0;
-        while (leave_board_loop == 0 && losses < 10) {
+        while (progress.leave_board_loop == 0 && losses < 10) {
             clear_balls();
             drop_a_ball();
             run_until_bat_returns();
             losses++;
-            if (leave_board_loop == 0) {
+            if (progress.leave_board_loop == 0) {
                 EXPECT_EQ(balls_in_play, 1); // served on the returned bat
                 EXPECT_EQ(bat.stuck_ball, 0);
                 EXPECT_EQ(sticky_mode, 2);
             }
         }
         EXPECT_EQ(losses, c.losses);
-        EXPECT_EQ(game_state, GAME_TITLE);
-        EXPECT_EQ(spare_bats, -1);
+        EXPECT_EQ(progress.game_state, GAME_TITLE);
+        EXPECT_EQ(progress.spare_bats, -1);
     }
 }
 
 TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
+    new_game_progress();
     new_game_status();
     fireball_on = 1;
     bat_shapes[0].units_target = bat_shapes[0].units_now = 300;
@@ -151,7 +152,7 @@ TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
         ticks++;
     }
     EXPECT_EQ(ticks, 254); // the look tick starts at 1 and the bat is reset when it reaches 255
-    EXPECT_EQ(spare_bats, 2);
+    EXPECT_EQ(progress.spare_bats, 2);
     EXPECT_EQ(bullets_in_flight(), 0);
     EXPECT_EQ(particles_alive(), 0);
     EXPECT_EQ(fireball_on, 0);
@@ -202,13 +203,13 @@ TEST_F(LoopTest, BonusTimersCountAndClearTheMessage) {
 TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
     clear_brick_grid();
     bricks_left = count_bricks();
-    board_complete = 0;
+    progress.board_complete = 0;
     logic_tick();
-    EXPECT_EQ(board_complete, 1);
-    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(progress.board_complete, 1);
+    EXPECT_EQ(progress.board_number, 2);
     EXPECT_EQ(fade_active, 1);
     int ticks = 1;
-    while (leave_board_loop == 0 && ticks < 1000) {
+    while (progress.leave_board_loop == 0 && ticks < 1000) {
         logic_tick();
         ticks++;
     }
@@ -216,16 +217,16 @@ TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
     EXPECT_EQ(fade_step, 255);
     // The frame is skipped once the loop is to end.
     board_loop_end();
-    EXPECT_EQ(board_complete, 0);
-    EXPECT_EQ(leave_board_loop, 0);
+    EXPECT_EQ(progress.board_complete, 0);
+    EXPECT_EQ(progress.leave_board_loop, 0);
 }
 
 TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
     timer_init();
     timer_set_clock(fake_clock);
     clear_brick_grid();
-    board_number = 1;
-    pack_num_boards = 3;
+    progress.board_number = 1;
+    progress.pack_num_boards = 3;
     int passes = 0;
     int logic_ticks_seen = 0;
     board_loop_setup();
@@ -241,10 +242,10 @@ TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
     timer_set_clock(nullptr);
     EXPECT_LT(passes, 10000);
     EXPECT_EQ(logic_ticks_seen, 255);
-    EXPECT_EQ(board_number, 2);
-    EXPECT_EQ(board_complete, 0);
-    EXPECT_EQ(leave_board_loop, 0);
-    EXPECT_EQ(game_state, GAME_PLAYING);
+    EXPECT_EQ(progress.board_number, 2);
+    EXPECT_EQ(progress.board_complete, 0);
+    EXPECT_EQ(progress.leave_board_loop, 0);
+    EXPECT_EQ(progress.game_state, GAME_PLAYING);
     EXPECT_GT(frames_this_second, 0);
     EXPECT_EQ(bat.drawn_x, -1);
 }
@@ -300,11 +301,11 @@ TEST_F(LoopTest, BoardStartSetsTheMaximumBallSpeedForTheDifficultyAndWidth) {
 TEST_F(LoopTest, LastBoardOfThePackCompletesIt) {
     clear_brick_grid();
     bricks_left = 0;
-    board_number = 3;
-    pack_num_boards = 3;
+    progress.board_number = 3;
+    progress.pack_num_boards = 3;
     logic_tick();
-    EXPECT_EQ(game_state, GAME_PACK_COMPLETED);
-    EXPECT_EQ(board_number, -1);
+    EXPECT_EQ(progress.game_state, GAME_PACK_COMPLETED);
+    EXPECT_EQ(progress.board_number, -1);
 }
 
 } // namespace

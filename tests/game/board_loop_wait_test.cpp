@@ -61,8 +61,8 @@ class BoardLoopWaitTest : public PlayTest {
         setup_playfield(640, 480, DIFFICULTY_NORMAL);
         set_option_value(OPT_REDUCED_POWER, reduced_power);
         put(0, 0, BRICK_NORMAL);
-        board_number = 1;
-        pack_num_boards = 3;
+        progress.board_number = 1;
+        progress.pack_num_boards = 3;
         timer_set_clock(fake_clock);
         timer_set_sleeper(fake_sleep);
         timer_init();
@@ -123,7 +123,7 @@ TEST_F(BoardLoopWaitTest, SleepingRunsTheSameTicksAndFramesAtTheSameMomentsAsSpi
         EXPECT_EQ(spinning.moments[i].frames, spinning.moments[i - 1].frames + 1) << i;
     }
     EXPECT_EQ(six_tick_batches, 1);
-    EXPECT_EQ(board_number, 2);
+    EXPECT_EQ(progress.board_number, 2);
 
     // The first moment where the two differ, if any.
     const size_t n = std::min(sleeping.moments.size(), spinning.moments.size());
@@ -158,12 +158,12 @@ TEST_F(BoardLoopWaitTest, BricksAreCountedBeforeEachBatchNotInEveryPass) {
     fake_now += TICK;
     board_loop_pass();
     EXPECT_EQ(bricks_left, 1);
-    EXPECT_EQ(board_complete, 0);
+    EXPECT_EQ(progress.board_complete, 0);
     brick_cell(4, 4).type = BRICK_BACK;
     fake_now += TICK;
     board_loop_pass();
     EXPECT_EQ(bricks_left, 0);
-    EXPECT_EQ(board_complete, 1);
+    EXPECT_EQ(progress.board_complete, 1);
     board_loop_end();
 }
 

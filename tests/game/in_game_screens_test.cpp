@@ -53,9 +53,9 @@ class ScreensTest : public PlayTest {
         menu_fixture::install_test_fonts(640);
         pointer = menu_fixture::make_picture(12, 16, 0xFF00FF);
         menu_cursor_set_image(pointer);
-        pack_number = 0;
-        board_number = 1;
-        pack_num_boards = 20;
+        progress.pack_number = 0;
+        progress.board_number = 1;
+        progress.pack_num_boards = 20;
         saved_points = 0;
         skip_save_screen = 0;
         wait_steps = 0;
@@ -140,8 +140,8 @@ TEST_F(ScreensTest, PauseThenAKeyResumesWithNoTickLostOrGained) {
     EXPECT_EQ(balls[b].x, x);
     EXPECT_EQ(balls[b].y, y);
     EXPECT_EQ(board_changes(), 0) << "the panel left pixels behind";
-    EXPECT_EQ(game_state, GAME_PLAYING);
-    EXPECT_EQ(leave_board_loop, 0);
+    EXPECT_EQ(progress.game_state, GAME_PLAYING);
+    EXPECT_EQ(progress.leave_board_loop, 0);
     int ticks = 0;
     while (balls[b].y == y && ticks < 10) {
         board_loop_pass();
@@ -152,15 +152,15 @@ TEST_F(ScreensTest, PauseThenAKeyResumesWithNoTickLostOrGained) {
 
 TEST_F(ScreensTest, EscapeInThePauseEndsTheGameWithoutANameEntry) {
     GameFolder folder;
-    score = 5000;
+    progress.score = 5000;
     ball_at(300, 300, 0x20000, -0x20000);
     resume_key = KEY_ESC;
     screen_wait_hook = pause_player;
     script().keys[KEY_P] = 1;
     board_loop_setup();
     board_loop_pass();
-    EXPECT_EQ(leave_board_loop, 1);
-    EXPECT_EQ(game_state, GAME_TITLE);
+    EXPECT_EQ(progress.leave_board_loop, 1);
+    EXPECT_EQ(progress.game_state, GAME_TITLE);
     EXPECT_EQ(sounds_of(sound_bat_fall), 1);
     // The game-over panel stays up for the title to draw over; no score was kept.
     EXPECT_GT(panel_pixels_shown(9, 4), 1000);
@@ -185,14 +185,14 @@ void type_a_name() {
 
 TEST_F(ScreensTest, TheLastBatGivesTheGameOverPanelThenTheNameEntry) {
     GameFolder folder;
-    score = 5000;
-    spare_bats = 0;
+    progress.score = 5000;
+    progress.spare_bats = 0;
     menu_poll_hook = type_a_name;
     lose_life();
     EXPECT_EQ(sounds_of(sound_bat_fall), 1);
     EXPECT_GE(wait_steps, 3); // the entry waited for the name and Enter
-    EXPECT_EQ(leave_board_loop, 1);
-    EXPECT_EQ(game_state, GAME_TITLE);
+    EXPECT_EQ(progress.leave_board_loop, 1);
+    EXPECT_EQ(progress.game_state, GAME_TITLE);
     read_highscores(0);
     EXPECT_STREQ(highscores[0].name, "AB");
     EXPECT_EQ(highscores[0].score, 5000u);
@@ -246,8 +246,8 @@ TEST_F(ScreensTest, TheNameEntryEndsAtATapOfEnterOrEscapeButNotAtOneHeldBefore) 
         SCOPED_TRACE(c.what);
         GameFolder folder;
         memset(&script(), 0, sizeof(ScriptedInput));
-        score = 5000;
-        pack_number = 0;
+        progress.score = 5000;
+        progress.pack_number = 0;
         wait_steps = 0;
         entry_act = c.act;
         c.hold();
@@ -279,12 +279,12 @@ int saved_count(const GameFolder &folder) {
 TEST_F(ScreensTest, SavePointsOfATwentyBoardPack) {
     GameFolder folder;
     screen_wait_hook = count_save_panel;
-    pack_num_boards = 20;
+    progress.pack_num_boards = 20;
     saved_points = 0; // as read when the game began at board 1
     skip_save_screen = 1;
     for (int board = 1; board <= 20; board++) {
         SCOPED_TRACE(board);
-        board_number = board;
+        progress.board_number = board;
         wait_steps = 0;
         panel_seen = 0;
         board_loop_setup();
@@ -326,8 +326,8 @@ TEST_F(ScreensTest, SavePointStepAtTheStartOfABoard) {
         SCOPED_TRACE(c.what);
         GameFolder folder;
         screen_wait_hook = count_save_panel;
-        pack_num_boards = c.boards;
-        board_number = c.board;
+        progress.pack_num_boards = c.boards;
+        progress.board_number = c.board;
         saved_points = c.saved;
         skip_save_screen = c.skip;
         wait_steps = 0;
@@ -398,8 +398,8 @@ TEST_F(ScreensTest, ThePausePlaysOnAtTheFirstNewPressHoweverShort) {
         memset(&script(), 0, sizeof(ScriptedInput));
         ball_at(300, 300, 0x20000, -0x20000);
         board_loop_setup();
-        game_state = GAME_PLAYING;
-        leave_board_loop = 0;
+        progress.game_state = GAME_PLAYING;
+        progress.leave_board_loop = 0;
         panel_play = &play;
         screen_wait_hook = play_on_panel;
         wait_steps = 0;
@@ -407,8 +407,8 @@ TEST_F(ScreensTest, ThePausePlaysOnAtTheFirstNewPressHoweverShort) {
         script().keys[KEY_P] = 1;
         board_loop_pass();
         EXPECT_EQ(wait_steps, play.ends_after);
-        EXPECT_EQ(leave_board_loop, play.escape);
-        EXPECT_EQ(game_state, play.escape ? GAME_TITLE : GAME_PLAYING);
+        EXPECT_EQ(progress.leave_board_loop, play.escape);
+        EXPECT_EQ(progress.game_state, play.escape ? GAME_TITLE : GAME_PLAYING);
     }
 }
 
@@ -417,7 +417,7 @@ TEST_F(ScreensTest, TheSavePointPanelClosesAtTheFirstNewPressHoweverShort) {
         SCOPED_TRACE(play.what);
         GameFolder folder;
         memset(&script(), 0, sizeof(ScriptedInput));
-        board_number = 10;
+        progress.board_number = 10;
         saved_points = 2;
         skip_save_screen = 0;
         panel_play = &play;

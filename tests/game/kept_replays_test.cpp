@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/options.h"
 #include "game/replay.h"
 #include "platform/platform.h"
@@ -29,8 +29,8 @@ class KeptReplays : public ::testing::Test {
         dir = test_make_temp_dir("kept_replays");
         ASSERT_EQ(chdir(dir.c_str()), 0);
         mkdir("replays", 0755);
-        pack_number = 0;
-        board_number = 1;
+        progress.pack_number = 0;
+        progress.board_number = 1;
     }
     void TearDown() override {
         replay_mode = REPLAY_MODE_OFF;
@@ -50,10 +50,10 @@ class KeptReplays : public ::testing::Test {
     // A game of one board and no ticks, ended with `final_score`.
     void play_and_end(int32_t final_score) {
         replay_mode = REPLAY_MODE_RECORD;
-        score = 0;
+        progress.score = 0;
         replay_game_begins();
         replay_board_begins();
-        score = final_score;
+        progress.score = final_score;
         replay_game_ends(REPLAY_END_GAME_OVER);
     }
 

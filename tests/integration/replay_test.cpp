@@ -18,7 +18,7 @@
 #include "boards/packs.h"
 #include "frame/dirty.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -106,6 +106,7 @@ void load_artwork() {
     load_ball_graphics();
     // The status bar and the powerups as start-up makes them; the bar copies nothing while no
     // screen stands in for it.
+    new_game_progress();
     new_game_status();
     if (file_there("gfx/status.safi")) {
         status_create();
@@ -165,7 +166,7 @@ void (*after_tick)(int tick) = nullptr;
 
 BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     if (fixture) {
-        game_state = GAME_PLAYING;
+        progress.game_state = GAME_PLAYING;
         reset_bat();
         reset_brick_effects();
         reset_balls();
@@ -189,9 +190,9 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     board_loop_setup();
     game_srand(seed);
     autopilot_reset(seed);
-    const int32_t spare_at_start = spare_bats;
+    const int32_t spare_at_start = progress.spare_bats;
     BoardResult r;
-    while (leave_board_loop == 0 && r.ticks < BOARD_TICK_LIMIT) {
+    while (progress.leave_board_loop == 0 && r.ticks < BOARD_TICK_LIMIT) {
         bricks_left = count_bricks(); // as every pass of the board loop does
         autopilot();
         logic_tick();
@@ -203,10 +204,10 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
             after_tick(r.ticks);
         }
     }
-    r.cleared = board_complete == 1 && leave_board_loop == 1;
-    r.score = score;
+    r.cleared = progress.board_complete == 1 && progress.leave_board_loop == 1;
+    r.score = progress.score;
     r.bricks_left = count_bricks();
-    r.lives_lost = spare_at_start - spare_bats;
+    r.lives_lost = spare_at_start - progress.spare_bats;
     board_loop_end();
     clear_balls();
     clear_explosion_animations();
@@ -232,13 +233,14 @@ class ReplayTest : public ::testing::Test {
     void TearDown() override { frame_target = nullptr; }
 
     static BoardResult board_one(uint32_t seed) {
+        new_game_progress();
         new_game_status();
         const bool fixture = !pack_present(0);
         if (!fixture) {
             start_board_pack(0);
         } else {
-            board_number = 1;
-            pack_num_boards = 1;
+            progress.board_number = 1;
+            progress.pack_num_boards = 1;
         }
         return play_board(fixture, seed, TICKS_PER_FRAME);
     }
@@ -251,7 +253,7 @@ TEST_F(ReplayTest, BoardOneIsClearedTheSameWayEveryTime) {
     EXPECT_GE(a.bricks_left, 0);
     EXPECT_GT(a.score, 0);
     EXPECT_LT(a.ticks, BOARD_TICK_LIMIT);
-    EXPECT_EQ(board_number, pack_present(0) ? 2 : -1);
+    EXPECT_EQ(progress.board_number, pack_present(0) ? 2 : -1);
 
     // The same seed and the same input give the same game, to the tick and the point.
     const BoardResult b = board_one(SEED);
@@ -311,13 +313,13 @@ void look_after_tick(int tick) {
         }
     }
     int letters = 0;
-    for (int32_t l : extra_letters) {
+    for (int32_t l : progress.extra_letters) {
         letters += l;
     }
     if (letters > 0 && look.letters_seen++ == 0) {
         save_look("board1_letter");
     }
-    if (crystal_slots[1] != -1 && look.crystals_seen++ == 0) {
+    if (progress.crystal_slots[1] != -1 && look.crystals_seen++ == 0) {
         save_look("board1_crystals");
     }
     if ((crystal_bonus_timer > 0 || combo_timer > 0) && look.message_seen++ == 0) {
@@ -333,6 +335,7 @@ TEST_F(ReplayTest, BoardOneAsThePlayerSeesItWithItsItemsAndBars) {
     clear_to_color(frame_target, 0);
     status_target = frame_target;
     after_tick = look_after_tick;
+    new_game_progress();
     new_game_status();
     start_board_pack(0);
     const BoardResult r = play_board(false, SEED, TICKS_PER_FRAME);
@@ -366,13 +369,14 @@ TEST_F(ReplayTest, EveryBoardOfBothDefaultPacksCanBeCleared) {
     }
     for (int pack = 0; pack < 2; pack++) {
         start_board_pack(pack);
+        new_game_progress();
         new_game_status();
-        spare_bats = 1000; // the autopilot may drop a ball now and then; the board must go on
+        progress.spare_bats = 1000; // the autopilot may drop a ball now and then; the board must go on
         int resources = -1;
-        const int boards = pack_num_boards;
+        const int boards = progress.pack_num_boards;
         for (int n = 1; n <= boards; n++) {
             SCOPED_TRACE(testing::Message() << "pack " << pack << " board " << n);
-            board_number = n;
+            progress.board_number = n;
             const BoardResult r = play_board(false, SEED + uint32_t(n), SOAK_TICKS_PER_FRAME);
             EXPECT_TRUE(r.cleared) << r.bricks_left << " bricks left after " << r.ticks << " ticks";
             if (resources != -1) {
@@ -419,13 +423,13 @@ struct Script {
 Script script;
 
 void steer_recorded_game(ScriptedInput *in) {
-    if (board_number != script.last_board) {
-        script.last_board = board_number;
+    if (progress.board_number != script.last_board) {
+        script.last_board = progress.board_number;
         script.board_ticks = 0;
     }
     script.board_ticks++;
     autopilot_steer(in);
-    if (board_number == 1 && script.board_ticks > 3000 && script.spare_bats_low == 1000 && spare_bats == 2) {
+    if (progress.board_number == 1 && script.board_ticks > 3000 && script.spare_bats_low == 1000 && progress.spare_bats == 2) {
         // Away from the ball, to the far wall, button still pressed and released.
         int lowest = -1;
         for (int i = 0; i < MAX_BALLS; i++) {
@@ -436,13 +440,13 @@ void steer_recorded_game(ScriptedInput *in) {
         const int ball_x = lowest >= 0 ? fix_to_int(balls[lowest].x) : 0;
         in->mickey_x = ball_x > screen_w / 2 ? -40 : 40;
     }
-    script.spare_bats_low = spare_bats < 2 ? spare_bats : script.spare_bats_low;
+    script.spare_bats_low = progress.spare_bats < 2 ? progress.spare_bats : script.spare_bats_low;
     script.saw_powerup = script.saw_powerup || lasers_on || fireball_on || iceball_on || slow_bat_on ||
                          sticky_mode == 1 || bat_shapes[0].units_target != bat_shapes[0].units_now;
     input().keys[KEY_ENTER] = 0;
-    if ((board_number == 2 && script.board_ticks == 900) || (board_number == 3 && script.board_ticks == 2500)) {
+    if ((progress.board_number == 2 && script.board_ticks == 900) || (progress.board_number == 3 && script.board_ticks == 2500)) {
         input().keys_pressed[KEY_P] = 1;
-        script.escape_pause = board_number == 3;
+        script.escape_pause = progress.board_number == 3;
         script.pause_waits = 0;
         script.pauses++;
     }
@@ -481,11 +485,11 @@ GameEnd play_recorded_game_here() {
         clear_balls();
         clear_explosion_animations();
         end.boards++;
-        if (game_state != GAME_PLAYING || end.boards > 8) {
+        if (progress.game_state != GAME_PLAYING || end.boards > 8) {
             break;
         }
     }
-    end.score = score;
+    end.score = progress.score;
     end.grid = grid_types();
     return end;
 }

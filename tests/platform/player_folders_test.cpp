@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/config.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/options.h"
 #include "frame/safe_file.h"
 #include "frontend/highscores.h"
@@ -286,8 +286,8 @@ TEST_F(PlayerFolders, APacksScoresAndSavePointsAreKeptInThePlayersFolder) {
     EXPECT_STREQ(highscores[0].name, "ANNA");
     EXPECT_EQ(highscores[0].score, 123456u);
 
-    pack_number = 4;
-    board_number = 10;
+    progress.pack_number = 4;
+    progress.board_number = 10;
     write_save_point();
     EXPECT_TRUE(test_file_exists(pack + "/save2.lst"));
     EXPECT_EQ(read_save_points(4), 2);

@@ -70,12 +70,12 @@ TEST_F(BallTest, DirectionBricksSendTheBallTheirWay) {
     // A direction brick reacts to its first hit only and never breaks or scores.
     clear_brick_grid();
     put(6, 10, BRICK_LEFT);
-    score = 0;
+    progress.score = 0;
     sound_calls().clear();
     hit_brick(6, 10, 1, -1);
     hit_brick(6, 10, 1, -1);
     EXPECT_EQ(brick_cell(6, 10).type, BRICK_LEFT);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(progress.score, 0);
     EXPECT_EQ(sounds_of(sound_brick_hit), 1);
     EXPECT_EQ(sound_calls().back().frequency, 700);
 }
@@ -89,7 +89,7 @@ TEST_F(BallTest, StarsAreLitAndNeverBounce) {
     EXPECT_EQ(silver_stars_unlit, 0);
     // The last silver star pays 500 per lit silver star and starts the flash.
     EXPECT_EQ(silver_star_flash, 700);
-    EXPECT_EQ(score, 500);
+    EXPECT_EQ(progress.score, 500);
 }
 
 TEST_F(BallTest, FireballBlastsTheBlockButNotAfterLightingAStar) {
@@ -160,7 +160,7 @@ TEST_F(BallTest, CombinationBonus) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hits);
         clear_balls();
-        score = 0;
+        progress.score = 0;
         combo_timer = 0;
         sound_calls().clear();
         set_option_value(OPT_COMBINATION_HITS, c.option);
@@ -168,9 +168,9 @@ TEST_F(BallTest, CombinationBonus) {
         balls[i].combo_hits = c.hits;
         balls[i].ticks_since_brick = 74;
         update_balls();
-        EXPECT_EQ(score, 0); // 75 ticks are still within the combination
+        EXPECT_EQ(progress.score, 0); // 75 ticks are still within the combination
         update_balls();
-        EXPECT_EQ(score, c.points);
+        EXPECT_EQ(progress.score, c.points);
         EXPECT_EQ(combo_timer, c.points ? 500 : 0);
         EXPECT_EQ(sounds_of(sound_applause), c.points ? 1 : 0);
         EXPECT_EQ(balls[i].combo_hits, 0);
@@ -273,7 +273,7 @@ TEST_F(BallTest, FourBallBrickInTheCornerSpawnsAllFour) {
     EXPECT_EQ(balls[0].dx, -80 * 640);
     EXPECT_EQ(balls[3].dy, 80 * 640);
     EXPECT_EQ(brick_cell(18, 23).type, BRICK_BACK);
-    EXPECT_EQ(score, 100);
+    EXPECT_EQ(progress.score, 100);
 }
 
 TEST_F(BallTest, SpeedChanges) {

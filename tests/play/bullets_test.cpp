@@ -27,7 +27,7 @@ TEST_F(BulletTest, PassesThroughStarsAndStopsAtTheFirstBrick) {
     }
     EXPECT_EQ(brick_cell(6, 10).type, BRICK_SILVER_OFF);
     EXPECT_EQ(brick_cell(6, 8).type, BRICK_BACK);
-    EXPECT_EQ(score, 100);
+    EXPECT_EQ(progress.score, 100);
     EXPECT_EQ(sounds_of(sound_explode), 1);
     EXPECT_GT(particles_alive(), 0);
 }
@@ -56,12 +56,12 @@ TEST_F(BulletTest, RainDropsOnSpecialBricks) {
         clear_brick_grid();
         clear_bullets();
         clear_balls();
-        score = 0;
+        progress.score = 0;
         put(6, 10, c.type);
         drop_onto(6, 10);
         update_bullets();
         EXPECT_EQ(brick_cell(6, 10).type, c.after);
-        EXPECT_EQ(score, c.points);
+        EXPECT_EQ(progress.score, c.points);
         EXPECT_EQ(balls_in_play, c.balls);
         EXPECT_EQ(bullets_in_flight(), c.drops);
     }

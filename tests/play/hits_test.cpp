@@ -56,7 +56,7 @@ TEST_F(HitTest, EveryRuleAndItsScore) {
         SCOPED_TRACE(c.name);
         clear_brick_grid();
         put(9, 12, c.type);
-        score = 0;
+        progress.score = 0;
         iceball_on = c.ice;
         const int left = bricks_left;
         // The iceball's hits come from a ball: a destroying hit without one clears the cell.
@@ -66,7 +66,7 @@ TEST_F(HitTest, EveryRuleAndItsScore) {
             hit_brick(9, 12, c.direct, ball);
         }
         EXPECT_EQ(brick_cell(9, 12).type, c.after);
-        EXPECT_EQ(score, c.points);
+        EXPECT_EQ(progress.score, c.points);
         EXPECT_EQ(bricks_left - left, c.left);
         iceball_on = 0;
     }
@@ -78,10 +78,10 @@ TEST_F(HitTest, DyingCellScoresWhenItsTimerReachesTwelve) {
     const int i = ball_at(200, 200, 0x100, 0x100);
     hit_brick(9, 12, 1, i);
     EXPECT_EQ(brick_cell(9, 12).type, BRICK_DYING);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(progress.score, 0);
     EXPECT_EQ(updates_until_not(9, 12, BRICK_DYING), 12);
     EXPECT_EQ(brick_cell(9, 12).type, BRICK_BACK);
-    EXPECT_EQ(score, 100);
+    EXPECT_EQ(progress.score, 100);
 
     // A bullet stops at a dying cell and changes nothing there but its hit type.
     put(3, 3, BRICK_NORMAL);
@@ -151,7 +151,7 @@ TEST_F(HitTest, BlastClearsItsBlockEmptyCellsIncluded) {
     put(11, 11, BRICK_DHARD);
     put(12, 10, BRICK_NORMAL); // outside the block
     hit_brick(10, 10, 1, -1);
-    score = 0;
+    progress.score = 0;
     updates_until_not(10, 10, BRICK_EXPLODING);
     for (int c = 9; c <= 11; c++) {
         for (int r = 9; r <= 11; r++) {
@@ -159,7 +159,7 @@ TEST_F(HitTest, BlastClearsItsBlockEmptyCellsIncluded) {
         }
     }
     EXPECT_EQ(brick_cell(12, 10).type, BRICK_NORMAL);
-    EXPECT_EQ(score, 900); // every cell of the block scores 100
+    EXPECT_EQ(progress.score, 900); // every cell of the block scores 100
     EXPECT_EQ(bricks_left, 1);
     EXPECT_EQ(indestructible_count, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(HitTest, BlastAtTheGridEdgeStaysInside) {
     hit_brick(18, 23, 1, -1);
     updates_until_not(0, 0, BRICK_EXPLODING);
     EXPECT_EQ(brick_cell(18, 23).type, BRICK_BACK);
-    EXPECT_EQ(score, 800); // two blocks of four cells
+    EXPECT_EQ(progress.score, 800); // two blocks of four cells
 }
 
 TEST_F(HitTest, StarsAndTheirBonus) {
@@ -181,10 +181,10 @@ TEST_F(HitTest, StarsAndTheirBonus) {
     for (int c = 0; c < 5; c++) {
         light_star(c, 2);
     }
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(progress.score, 0);
     EXPECT_EQ(silver_star_flash, 0);
     light_star(5, 2);
-    EXPECT_EQ(score, 3000);
+    EXPECT_EQ(progress.score, 3000);
     EXPECT_EQ(silver_star_flash, 700);
     EXPECT_EQ(sounds_of(sound_star), 6);
 

@@ -20,7 +20,7 @@ class ItemTest : public PlayTest {
         fill_item_chances();
         reset_powerups();
         sticky_mode = 0;
-        spare_bats = 2;
+        progress.spare_bats = 2;
     }
 
     // The type of the item that the last drop put in the air (the highest slot in use).
@@ -211,7 +211,7 @@ TEST_F(ItemTest, TwoItemsCaughtInOneTickEachPlayTheirSound) {
     EXPECT_EQ(falling_items[a].fade, 1);
     EXPECT_EQ(falling_items[miss].fade_target, 256);
     EXPECT_EQ(slow_bat_on, 1);
-    EXPECT_EQ(extra_letters[0], 1);
+    EXPECT_EQ(progress.extra_letters[0], 1);
     // 32 sparks for each catch rise from the bat.
     EXPECT_EQ(particles_alive(), 8 * 3 + 2 * 32);
     // A collected item falls on unseen and is never caught again.
@@ -288,15 +288,15 @@ TEST_F(ItemTest, ExpandLaunchesAHeldBall) {
 }
 
 TEST_F(ItemTest, ExtraBatUpToFiveAndItsIconWaits) {
-    spare_bats = 4;
+    progress.spare_bats = 4;
     collect(ITEM_EXTRA_BAT);
-    EXPECT_EQ(spare_bats, 5);
+    EXPECT_EQ(progress.spare_bats, 5);
     collect(ITEM_EXTRA_BAT);
-    EXPECT_EQ(spare_bats, 5);
+    EXPECT_EQ(progress.spare_bats, 5);
 }
 
 TEST_F(ItemTest, FiveLettersGiveTheBonusAndABat) {
-    spare_bats = 1;
+    progress.spare_bats = 1;
     const int order[] = {3, 0, 0, 4, 1, 2}; // R, E, E again, A, X, T
     for (int k = 0; k < 5; k++) {
         collect(ITEM_LETTER_E + order[k]);
@@ -304,9 +304,9 @@ TEST_F(ItemTest, FiveLettersGiveTheBonusAndABat) {
     }
     collect(ITEM_LETTER_E + order[5]);
     EXPECT_EQ(extra_bonus_timer, 500);
-    EXPECT_EQ(spare_bats, 2);
+    EXPECT_EQ(progress.spare_bats, 2);
     for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
-        EXPECT_EQ(extra_letters[i], 0) << i;
+        EXPECT_EQ(progress.extra_letters[i], 0) << i;
     }
 }
 
@@ -326,28 +326,28 @@ TEST_F(ItemTest, CrystalsFillTheSlotsAndScoreTheThird) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (int8_t &s : crystal_slots) {
+        for (int8_t &s : progress.crystal_slots) {
             s = -1;
         }
-        score = 0;
+        progress.score = 0;
         crystal_bonus_timer = 0;
         collect(ITEM_CRYSTAL_0 + c.colours[0]);
         collect(ITEM_CRYSTAL_0 + c.colours[1]);
-        EXPECT_EQ(score, 0);
+        EXPECT_EQ(progress.score, 0);
         collect(ITEM_CRYSTAL_0 + c.colours[2]);
-        EXPECT_EQ(score, c.points);
+        EXPECT_EQ(progress.score, c.points);
         EXPECT_EQ(crystal_bonus_timer, c.points ? 500 : 0);
         for (int i = 0; i < 3; i++) {
-            EXPECT_EQ(crystal_slots[i], c.colours[i]);
+            EXPECT_EQ(progress.crystal_slots[i], c.colours[i]);
         }
     }
     // A fourth empties the slots and starts again in slot 0.
-    score = 0;
+    progress.score = 0;
     collect(ITEM_CRYSTAL_0 + 5);
-    EXPECT_EQ(crystal_slots[0], 5);
-    EXPECT_EQ(crystal_slots[1], -1);
-    EXPECT_EQ(crystal_slots[2], -1);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(progress.crystal_slots[0], 5);
+    EXPECT_EQ(progress.crystal_slots[1], -1);
+    EXPECT_EQ(progress.crystal_slots[2], -1);
+    EXPECT_EQ(progress.score, 0);
 }
 
 TEST_F(ItemTest, PendingAndImmediateBrickChanges) {
@@ -361,12 +361,12 @@ TEST_F(ItemTest, PendingAndImmediateBrickChanges) {
 }
 
 TEST_F(ItemTest, SkipBoardFinishesTheBoard) {
-    board_number = 3;
-    pack_num_boards = 10;
+    progress.board_number = 3;
+    progress.pack_num_boards = 10;
     put(2, 2, BRICK_NORMAL);
     collect(ITEM_SKIP_BOARD);
-    EXPECT_EQ(board_complete, 1);
-    EXPECT_EQ(board_number, 4);
+    EXPECT_EQ(progress.board_complete, 1);
+    EXPECT_EQ(progress.board_number, 4);
 }
 
 TEST_F(ItemTest, RainShowerStaysInsideThePlayfield) {

@@ -10,7 +10,7 @@
 #include "audio/sound.h"
 #include "boards/grid.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/input.h"
 #include "frame/options.h"
 #include "frame/scrambler.h"
@@ -63,10 +63,10 @@ class PlayTest : public ::testing::Test {
         silver_stars_unlit = gold_stars_unlit = 0;
         silver_star_flash = gold_star_flash = 0;
         ticks_since_hit = unlock_pending = 0;
-        score = 0;
-        board_complete = fade_active = fade_step = last_brick_ticks = 0;
-        leave_board_loop = 0;
-        game_state = GAME_PLAYING;
+        progress.score = 0;
+        progress.board_complete = fade_active = fade_step = last_brick_ticks = 0;
+        progress.leave_board_loop = 0;
+        progress.game_state = GAME_PLAYING;
         combo_timer = extra_bonus_timer = crystal_bonus_timer = 0;
         sticky_mode = 0;
         iceball_on = fireball_on = lasers_on = slow_bat_on = 0;
@@ -122,10 +122,10 @@ class PlayTest : public ::testing::Test {
         status_install_hooks();
         reset_powerups();
         sticky_mode = 0;
-        for (int32_t &letter : extra_letters) {
+        for (int32_t &letter : progress.extra_letters) {
             letter = 0;
         }
-        for (int8_t &slot : crystal_slots) {
+        for (int8_t &slot : progress.crystal_slots) {
             slot = -1;
         }
         game_srand(12345);

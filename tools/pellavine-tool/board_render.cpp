@@ -17,7 +17,7 @@
 #include "boards/picture32.h"
 #include "frame/config.h"
 #include "frame/display.h"
-#include "frame/game_state.h"
+#include "play/progress.h"
 #include "frame/log.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -221,14 +221,14 @@ static int board_render(int argc, char **argv) {
     load_bat_graphics();
 
     start_board_pack(pack);
-    if (board < 1 || board > pack_num_boards) {
-        return tool_error("pack %d has boards 1 to %d", pack, int(pack_num_boards));
+    if (board < 1 || board > progress.pack_num_boards) {
+        return tool_error("pack %d has boards 1 to %d", pack, int(progress.pack_num_boards));
     }
-    board_number = board;
+    progress.board_number = board;
     // The bat at rest, as every board starts: wider on FRIENDLY.
     reset_bat();
-    load_board();
-    render_board();
+    load_board(progress.pack_number, progress.board_number);
+    render_board(progress.board_number);
     save_under_bat();
     draw_bat();
 

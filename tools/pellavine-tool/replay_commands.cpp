@@ -106,6 +106,7 @@ void load_play_artwork() {
     load_colour_ramps();
     load_brick_icons();
     load_ball_graphics();
+    new_game_progress();
     new_game_status();
     status_create();
     load_powerup_graphics();
