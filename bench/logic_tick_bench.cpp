@@ -25,7 +25,7 @@ template <void (*Fill)()> void run_ticks(benchmark::State &state) {
         }
         logic_tick();
         n++;
-        in_play += balls_in_play + bullets_in_flight() + particles_alive();
+        in_play += play.balls_in_play + bullets_in_flight() + particles_alive();
     }
     state.counters["objects"] = benchmark::Counter(double(in_play) / double(n ? n : 1));
 }

@@ -95,7 +95,7 @@ inline void init() {
         }
     }
     bricks_left = count_bricks();
-    max_ball_speed = max_speed_for_difficulty();
+    play.max_ball_speed = max_speed_for_difficulty();
     reset_bat();
     clear_dirty();
 }
@@ -105,7 +105,7 @@ inline void typical() {
     clear_balls();
     clear_bullets();
     clear_particles();
-    sticky_mode = 0;
+    play.sticky_mode = 0;
     bat.stuck_ball = -1;
     spawn_ball(640 << 16, 600 << 16, 0x18000, -0x20000);
     for (int i = 0; i < 6; i++) {
@@ -119,7 +119,7 @@ inline void busy() {
     clear_balls();
     clear_bullets();
     clear_particles();
-    sticky_mode = 0;
+    play.sticky_mode = 0;
     bat.stuck_ball = -1;
     for (int i = 0; i < MAX_BALLS; i++) {
         const int32_t dx = (i % 2 ? 1 : -1) * (0x10000 + i * 0x1000);

@@ -190,11 +190,11 @@ void new_game_status() {
     playfield_top = screen_w / 40;
     status_bar_right = screen_w - 1;
     status_live = 0;
-    combo_timer = 0;
-    fire_cooldown = 0;
-    extra_bonus_timer = 0;
+    play.combo_timer = 0;
+    play.fire_cooldown = 0;
+    play.extra_bonus_timer = 0;
     letters_drawn_timer = 0;
-    crystal_bonus_timer = 0;
+    play.crystal_bonus_timer = 0;
 }
 
 // The board's NAME from the pack configuration, "" when missing.
@@ -404,7 +404,7 @@ void show_letters() {
     if (progress.board_complete == 1) {
         return;
     }
-    const int32_t t = extra_bonus_timer;
+    const int32_t t = play.extra_bonus_timer;
     if (t > 0 && t / 50 == letters_drawn_timer / 50) {
         return;
     }
@@ -488,7 +488,7 @@ void crystal_bonus(int kind, int slot) {
             draw_item_picture(status_shown, ITEM_CRYSTAL_0 + colour, x + 2 * m * i, 0, m);
         }
     }
-    crystal_bonus_timer = BONUS_POPUP_TICKS;
+    play.crystal_bonus_timer = BONUS_POPUP_TICKS;
     pay(x, points);
 }
 

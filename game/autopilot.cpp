@@ -75,7 +75,7 @@ void autopilot_steer(ScriptedInput *in) {
     int32_t soonest = 0;
     int meet_x = 0;
     for (int i = 0; i < MAX_BALLS; i++) {
-        const Ball &b = balls[i];
+        const Ball &b = play.balls[i];
         if (b.active == 0 || i == bat.stuck_ball) {
             continue;
         }
@@ -89,7 +89,7 @@ void autopilot_steer(ScriptedInput *in) {
     }
     int target = bat.x;
     if (chosen != -1) {
-        const Ball &b = balls[chosen];
+        const Ball &b = play.balls[chosen];
         if (chosen != aimed_ball) {
             // Zones 2 to 4 send the ball up to the left, 7 to 10 up to the right (zone 1 and the
             // ends are too flat to be worth it).
@@ -112,12 +112,12 @@ void autopilot_steer(ScriptedInput *in) {
         // Nothing coming down: stay under the lowest ball in play, ready for it.
         int lowest = -1;
         for (int i = 0; i < MAX_BALLS; i++) {
-            if (balls[i].active != 0 && (lowest == -1 || balls[i].y > balls[lowest].y)) {
+            if (play.balls[i].active != 0 && (lowest == -1 || play.balls[i].y > play.balls[lowest].y)) {
                 lowest = i;
             }
         }
         if (lowest != -1 && lowest != bat.stuck_ball) {
-            const Ball &b = balls[lowest];
+            const Ball &b = play.balls[lowest];
             target = fix_to_int(b.x) + ball_pic_w[b.ball_look] / 2 - s.width / 2;
         }
     }
@@ -126,7 +126,7 @@ void autopilot_steer(ScriptedInput *in) {
     const int most = screen_w / 12 > 8 ? screen_w / 12 : 8;
     d = d > most ? most : (d < -most ? -most : d);
     int mickeys = d * 5 / control_speed_fifths();
-    if (slow_bat_on) {
+    if (play.slow_bat_on) {
         mickeys *= 3;
     }
     if (mickeys == 0 && d != 0) {

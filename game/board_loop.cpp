@@ -69,6 +69,8 @@ static void stop_loops() {
 }
 
 void start_board() {
+    // Nothing of the last board goes on into this one but the game's progress.
+    play = PlayState{};
     progress.game_state = GAME_PLAYING;
     // Only a switch away from now on pauses this board.
     display_switched_away = 0;
@@ -78,8 +80,6 @@ void start_board() {
     reset_powerups();
     fill_item_chances();
     load_board(progress.pack_number, progress.board_number);
-    unlock_pending = 0;
-    ticks_since_hit = 0;
     render_board(progress.board_number);
     // Without a status bar (tests and tools run without one) the board appears at once.
     if (!board_status_hooks.board_reveal && screen && screen_image) {
@@ -98,11 +98,11 @@ struct BonusTimer {
 
 static void step_bonus_timers() {
     const BonusTimer timers[] = {
-        {&extra_bonus_timer, &sound_collect, 800},
-        {&crystal_bonus_timer, &sound_points, 1000},
-        {&silver_star_flash, &sound_star, 800},
-        {&gold_star_flash, &sound_star, 800},
-        {&combo_timer, nullptr, 0},
+        {&play.extra_bonus_timer, &sound_collect, 800},
+        {&play.crystal_bonus_timer, &sound_points, 1000},
+        {&play.silver_star_flash, &sound_star, 800},
+        {&play.gold_star_flash, &sound_star, 800},
+        {&play.combo_timer, nullptr, 0},
     };
     int message_timer_ran_out = 0;
     for (int i = 0; i < 5; i++) {
@@ -119,8 +119,8 @@ static void step_bonus_timers() {
             message_timer_ran_out = 1;
         }
     }
-    if (message_timer_ran_out && crystal_bonus_timer == 0 && silver_star_flash == 0 && gold_star_flash == 0 &&
-        combo_timer == 0) {
+    if (message_timer_ran_out && play.crystal_bonus_timer == 0 && play.silver_star_flash == 0 && play.gold_star_flash == 0 &&
+        play.combo_timer == 0) {
         clear_message();
     }
 }
@@ -133,7 +133,7 @@ void lose_life() {
     clear_items();
     reset_powerups();
     clear_particles();
-    sticky_mode = 0;
+    play.sticky_mode = 0;
     clear_balls();
     stop_loops();
 
@@ -162,34 +162,34 @@ void lose_life() {
 // Step 16: the timed powerups; lasers, fire and ice run out only on HARD.
 static void step_powerup_timers() {
     if (difficulty() == DIFFICULTY_HARD) {
-        if (lasers_timer != -1) {
-            lasers_timer -= 1;
-            if (lasers_timer == -1) {
-                lasers_on = 0;
+        if (play.lasers_timer != -1) {
+            play.lasers_timer -= 1;
+            if (play.lasers_timer == -1) {
+                play.lasers_on = 0;
                 set_bat_look(0, 1, 0, 0);
             }
         }
-        if (fireball_timer != -1) {
-            fireball_timer -= 1;
-            if (fireball_timer == -1) {
-                fireball_on = 0;
+        if (play.fireball_timer != -1) {
+            play.fireball_timer -= 1;
+            if (play.fireball_timer == -1) {
+                play.fireball_on = 0;
                 stop_sound(sound_fire);
                 set_all_ball_looks(BALL_LOOK_NORMAL);
             }
         }
-        if (iceball_timer != -1) {
-            iceball_timer -= 1;
-            if (iceball_timer == -1) {
-                iceball_on = 0;
+        if (play.iceball_timer != -1) {
+            play.iceball_timer -= 1;
+            if (play.iceball_timer == -1) {
+                play.iceball_on = 0;
                 stop_sound(sound_ice);
                 set_all_ball_looks(BALL_LOOK_NORMAL);
             }
         }
     }
-    if (slow_bat_timer != -1) {
-        slow_bat_timer -= 1;
-        if (slow_bat_timer == -1) {
-            slow_bat_on = 0;
+    if (play.slow_bat_timer != -1) {
+        play.slow_bat_timer -= 1;
+        if (play.slow_bat_timer == -1) {
+            play.slow_bat_on = 0;
         }
     }
 }
@@ -200,7 +200,7 @@ void logic_tick() {
     if (music_on) {
         feed();
     }
-    if (sticky_mode != 2) {
+    if (play.sticky_mode != 2) {
         step_bat_icons();
     }
     step_bat_width();
@@ -208,7 +208,7 @@ void logic_tick() {
     if (option_value(OPT_EXPLOSIVE_BRICKS) == 0) {
         step_explosion_animations();
     }
-    ticks_since_hit += 1;
+    play.ticks_since_hit += 1;
 
     update_balls();
     update_bricks();
@@ -229,28 +229,28 @@ void logic_tick() {
     }
     step_bat_return();
 
-    if (fade_active == 1) {
-        fade_step += 1;
-        if (fade_step > 254) {
-            fade_active = 0;
+    if (play.fade_active == 1) {
+        play.fade_step += 1;
+        if (play.fade_step > 254) {
+            play.fade_active = 0;
         }
         if (bat.lost_fade == -1) {
-            const int level = 255 - 51 * option_value(OPT_MUSIC_VOLUME) - fade_step;
+            const int level = 255 - 51 * option_value(OPT_MUSIC_VOLUME) - play.fade_step;
             set_music_volume(level > 0 ? level : 0);
         }
     }
 
     if (bricks_left == 1) {
-        last_brick_ticks += 1;
+        play.last_brick_ticks += 1;
     }
-    if (last_brick_ticks > LAST_BRICK_RAIN_TICKS) {
+    if (play.last_brick_ticks > LAST_BRICK_RAIN_TICKS) {
         start_last_brick_rain();
-        last_brick_ticks = 0;
+        play.last_brick_ticks = 0;
     }
     if (bricks_left == 0) {
         board_finished();
     }
-    if (progress.board_complete == 1 && fade_step > 254) {
+    if (progress.board_complete == 1 && play.fade_step > 254) {
         progress.leave_board_loop = 1;
     }
     step_powerup_timers();
@@ -285,13 +285,13 @@ void draw_frame() {
 
     feed();
 
-    if (silver_star_flash > 0) {
+    if (play.silver_star_flash > 0) {
         blink_stars(0);
     }
-    if (gold_star_flash > 0) {
+    if (play.gold_star_flash > 0) {
         blink_stars(1);
     }
-    if (unlock_pending == 1) {
+    if (play.unlock_pending == 1) {
         unlock_bricks();
     }
     if (animated) {
@@ -300,17 +300,17 @@ void draw_frame() {
     }
     apply_bat_width(1);
     animate_bricks();
-    if (ticks_since_hit > STALL_TICKS) {
+    if (play.ticks_since_hit > STALL_TICKS) {
         convert_stalled_bricks();
     }
-    if (weaken_pending) {
+    if (play.weaken_pending) {
         weaken_bricks();
-        weaken_pending = 0;
+        play.weaken_pending = 0;
         feed();
     }
-    if (grow_pending) {
+    if (play.grow_pending) {
         grow_explosive_bricks();
-        grow_pending = 0;
+        play.grow_pending = 0;
     }
     if (!sprites) {
         return;
@@ -338,7 +338,7 @@ void draw_frame() {
     }
 
     draw_bat_icons();
-    if (extra_bonus_timer > 0) {
+    if (play.extra_bonus_timer > 0) {
         show_letters();
     }
 
@@ -404,13 +404,13 @@ static void developer_keys() {
         timer_reset();
     }
     if (input_key(KEY_F)) {
-        fireball_on = 1;
-        fireball_timer = 3000;
+        play.fireball_on = 1;
+        play.fireball_timer = 3000;
         set_all_ball_looks(BALL_LOOK_FIRE);
     }
     if (input_key(KEY_I)) {
-        iceball_on = 1;
-        iceball_timer = 3000;
+        play.iceball_on = 1;
+        play.iceball_timer = 3000;
         set_all_ball_looks(BALL_LOOK_ICE);
     }
     if (input_key(KEY_K) && screen) {
@@ -425,8 +425,8 @@ static void developer_keys() {
         timer_reset();
     }
     if (input_key(KEY_T)) {
-        balls[0].x = int_to_fix(605);
-        balls[0].y = int_to_fix(460);
+        play.balls[0].x = int_to_fix(605);
+        play.balls[0].y = int_to_fix(460);
     }
 }
 
@@ -435,14 +435,14 @@ void board_loop_setup() {
     logic_batches_this_second = 0;
     ticks_this_second = 0;
     fps_last_second = 0;
-    fade_step = 0;
-    fade_active = 0;
-    last_brick_ticks = 0;
+    play.fade_step = 0;
+    play.fade_active = 0;
+    play.last_brick_ticks = 0;
     render_mode = 1;
     board_loop_ending = 0;
     developer_game_ended = 0;
     log_verbose("Starting main loop");
-    max_ball_speed = max_speed_for_difficulty();
+    play.max_ball_speed = max_speed_for_difficulty();
     ticks_240hz = 0;
     ticks_60hz = 0;
     game_srand(uint32_t(platform_time_seconds()));

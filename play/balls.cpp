@@ -17,10 +17,6 @@
 #include "play/play.h"
 #include "play/play_local.h"
 
-std::array<Ball, MAX_BALLS> balls{};
-int32_t balls_in_play = 0;
-int32_t fire_loudness = 0;
-int32_t ice_loudness = 0;
 
 BITMAP *ball_gfx[3] = {nullptr, nullptr, nullptr};
 int32_t ball_pic_w[3] = {0, 0, 0};
@@ -56,24 +52,24 @@ static int particle_amounts() {
 }
 
 void reset_balls() {
-    for (Ball &b : balls) {
+    for (Ball &b : play.balls) {
         b.active = 0;
         b.drawn_x = -1;
         b.drawn_y = -1;
         b.ball_look = BALL_LOOK_NORMAL;
         // Made once and kept for the whole run, so the resource list stays the same size
         // from board to board.
-        if (!b.save_under && screen_image) {
-            b.save_under = rm_create_bitmap_ex(32, BALL_SAVE_SIZE, BALL_SAVE_SIZE);
+        if (!save_under_of(b) && screen_image) {
+            save_under_of(b) = rm_create_bitmap_ex(32, BALL_SAVE_SIZE, BALL_SAVE_SIZE);
         }
     }
-    balls_in_play = 0;
+    play.balls_in_play = 0;
     serve_ball();
 }
 
 int spawn_ball(int32_t x, int32_t y, int32_t dx, int32_t dy) {
     for (int i = 0; i < MAX_BALLS; i++) {
-        Ball &b = balls[i];
+        Ball &b = play.balls[i];
         if (b.active != 0) {
             continue;
         }
@@ -86,8 +82,8 @@ int spawn_ball(int32_t x, int32_t y, int32_t dx, int32_t dy) {
         b.drawn_y = -1;
         b.ticks_since_brick = 0;
         b.combo_hits = 0;
-        b.ball_look = iceball_on ? BALL_LOOK_ICE : (fireball_on ? BALL_LOOK_FIRE : BALL_LOOK_NORMAL);
-        balls_in_play += 1;
+        b.ball_look = play.iceball_on ? BALL_LOOK_ICE : (play.fireball_on ? BALL_LOOK_FIRE : BALL_LOOK_NORMAL);
+        play.balls_in_play += 1;
         return i;
     }
     return -1;
@@ -97,32 +93,32 @@ int serve_ball() {
     static const int32_t k_by_difficulty[3] = {0x30, 0x50, 0x70};
     const int d = difficulty();
     const int32_t k = k_by_difficulty[d >= 0 && d <= 2 ? d : 1];
-    const int bh = ball_pic_h[balls[0].ball_look];
+    const int bh = ball_pic_h[play.balls[0].ball_look];
     const int32_t x = int_to_fix(bat_shapes[bat.shape].width / 2 + bat.x);
     const int32_t y = int_to_fix(fix_to_int(bat.y) - bh + 1);
     return spawn_ball(x, y, k * screen_w, -k * screen_w);
 }
 
 void clear_balls() {
-    for (Ball &b : balls) {
+    for (Ball &b : play.balls) {
         b.active = 0;
         b.drawn_x = -1;
     }
-    balls_in_play = 0;
+    play.balls_in_play = 0;
 }
 
 void recount_balls() {
     int n = 0;
-    for (const Ball &b : balls) {
+    for (const Ball &b : play.balls) {
         if (b.active != 0) {
             n++;
         }
     }
-    balls_in_play = n;
+    play.balls_in_play = n;
 }
 
 void set_all_ball_looks(int look) {
-    for (Ball &b : balls) {
+    for (Ball &b : play.balls) {
         if (b.active != 0) {
             b.ball_look = look;
         }
@@ -143,7 +139,7 @@ static void step_combination(Ball &b) {
     const int h = b.combo_hits;
     if (option_value(OPT_COMBINATION_HITS) == CHOICE_ON && h >= COMBO_MIN_HITS) {
         status_call(board_status_hooks.combo_bonus, h);
-        combo_timer = COMBO_POPUP_TICKS;
+        play.combo_timer = COMBO_POPUP_TICKS;
         play_effect(sound_applause, 255, 127, 1000, 0);
     }
     b.combo_hits = 0;
@@ -154,11 +150,11 @@ static int loudness_at(int32_t y) {
 }
 
 void update_balls() {
-    fire_loudness = 0;
-    ice_loudness = 0;
+    play.fire_loudness = 0;
+    play.ice_loudness = 0;
     const int pa = particle_amounts();
     for (int i = 0; i < MAX_BALLS; i++) {
-        Ball &b = balls[i];
+        Ball &b = play.balls[i];
         if (b.active == 0) {
             continue;
         }
@@ -173,8 +169,8 @@ void update_balls() {
 
         step_combination(b);
 
-        if (fireball_on) {
-            if (game_rand() % (balls_in_play + 2 * pa + 1) == 0) {
+        if (play.fireball_on) {
+            if (game_rand() % (play.balls_in_play + 2 * pa + 1) == 0) {
                 const int32_t px = x + int_to_fix(bw / 2 - particle_pic_w[0] / 2);
                 const int32_t py = y + int_to_fix(bh / 2 - particle_pic_h[0] / 2);
                 const int32_t pdx = (game_rand() % 600 - 300) * 100;
@@ -182,16 +178,16 @@ void update_balls() {
                 spawn_particle(px, py, pdx, pdy, 0, 4, 0);
             }
             const int loud = loudness_at(y);
-            if (loud > fire_loudness) {
-                fire_loudness = loud;
+            if (loud > play.fire_loudness) {
+                play.fire_loudness = loud;
             }
         }
-        if (iceball_on) {
+        if (play.iceball_on) {
             const int loud = loudness_at(y);
-            if (loud > ice_loudness) {
-                ice_loudness = loud;
+            if (loud > play.ice_loudness) {
+                play.ice_loudness = loud;
             }
-            if (game_rand() % (balls_in_play + 4 * pa + 6) == 0) {
+            if (game_rand() % (play.balls_in_play + 4 * pa + 6) == 0) {
                 const int ox = bw > 0 ? game_rand() % bw : 0;
                 const int32_t px = x + int_to_fix(ox - particle_pic_w[3] / 2);
                 const int oy = bh > 0 ? game_rand() % bh : 0;
@@ -215,14 +211,14 @@ void update_balls() {
         }
 
         if (fix_to_int(y + dy) > playing_h) {
-            balls_in_play -= 1;
+            play.balls_in_play -= 1;
             erase_ball(i);
             b.active = 0;
             b.drawn_x = -1;
             if (bat.stuck_ball == i) {
                 bat.stuck_ball = -1;
             }
-            if (balls_in_play == 0 && progress.board_complete == 0) {
+            if (play.balls_in_play == 0 && progress.board_complete == 0) {
                 start_lost_ball();
             }
             continue;
@@ -239,7 +235,7 @@ void update_balls() {
         }
 
         if (bat.stuck_ball == i) {
-            ticks_since_hit = 0;
+            play.ticks_since_hit = 0;
         } else {
             b.dx = dx;
             b.dy = dy;
@@ -258,15 +254,15 @@ void update_balls() {
         }
     }
 
-    if (fireball_on) {
-        adjust_sound(sound_fire, fire_loudness / 2 + 32, 127, 1000, 1);
-        if (fire_loudness == 0) {
+    if (play.fireball_on) {
+        adjust_sound(sound_fire, play.fire_loudness / 2 + 32, 127, 1000, 1);
+        if (play.fire_loudness == 0) {
             stop_sound(sound_fire);
         }
     }
-    if (iceball_on) {
-        adjust_sound(sound_ice, ice_loudness / 2 + 32, 127, 1000, 1);
-        if (ice_loudness == 0) {
+    if (play.iceball_on) {
+        adjust_sound(sound_ice, play.ice_loudness / 2 + 32, 127, 1000, 1);
+        if (play.ice_loudness == 0) {
             stop_sound(sound_ice);
         }
     }
@@ -301,7 +297,7 @@ static void cell_response(int c, int r, int axis, int ball, int32_t &dx, int32_t
     if (brick_is_star(t)) {
         light_star(c, r);
         star = true;
-    } else if (!iceball_on) {
+    } else if (!play.iceball_on) {
         switch (t) {
             case BRICK_LEFT:
                 if (dx > 0) {
@@ -332,7 +328,7 @@ static void cell_response(int c, int r, int axis, int ball, int32_t &dx, int32_t
                 break;
         }
     }
-    if (fireball_on) {
+    if (play.fireball_on) {
         if (!star) {
             fire_blast(c, r, ball);
         }
@@ -345,7 +341,7 @@ void ball_hits_bricks(int i) {
     if (bat.lost_fade != -1 || progress.board_complete) {
         return;
     }
-    Ball &b = balls[i];
+    Ball &b = play.balls[i];
     const int bw = ball_pic_w[b.ball_look];
     const int bh = ball_pic_h[b.ball_look];
     int px = fix_to_int(b.x);
@@ -392,7 +388,7 @@ static double ball_speed(const Ball &b) {
 static void rescale_balls(bool faster) {
     const double step = double(int64_t(screen_w) * 0x1FFFF / 1280);
     const double floor_speed = double(int64_t(screen_w) * 0x25FFE / 1280);
-    for (Ball &b : balls) {
+    for (Ball &b : play.balls) {
         if (b.active == 0) {
             continue;
         }
@@ -403,8 +399,8 @@ static void rescale_balls(bool faster) {
         double target;
         if (faster) {
             target = s + step;
-            if (target > max_ball_speed) {
-                target = max_ball_speed;
+            if (target > play.max_ball_speed) {
+                target = play.max_ball_speed;
             }
         } else {
             target = s - step;
@@ -433,9 +429,9 @@ void slow_down_ball(int i) {
 
 void double_balls() {
     recount_balls();
-    int n = balls_in_play;
+    int n = play.balls_in_play;
     for (int i = 0; i < MAX_BALLS; i++) {
-        Ball &b = balls[i];
+        Ball &b = play.balls[i];
         if (b.active == 1 && n > 0) {
             n -= 1;
             const int32_t up = b.dy < 0 ? b.dy : -b.dy;
@@ -443,7 +439,7 @@ void double_balls() {
             b.active = 2;
         }
     }
-    for (Ball &b : balls) {
+    for (Ball &b : play.balls) {
         if (b.active == 2) {
             b.active = 1;
         }

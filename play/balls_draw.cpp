@@ -43,14 +43,14 @@ static void restore_wall_strips(int px, int py, int bw, int bh) {
 }
 
 void erase_ball(int i) {
-    Ball &b = balls[i];
-    if (b.drawn_x == -1 || !b.save_under || !screen_image) {
+    Ball &b = play.balls[i];
+    if (b.drawn_x == -1 || !save_under_of(b) || !screen_image) {
         b.drawn_x = -1;
         return;
     }
     const int x = fix_to_int(b.drawn_x);
     const int y = fix_to_int(b.drawn_y);
-    blit(b.save_under, screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
+    blit(save_under_of(b), screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
     mark_dirty(x, y, x + b.drawn_w - 1, y + b.drawn_h - 1);
     if (reflections_on()) {
         restore_wall_strips(x, y, b.drawn_w, b.drawn_h);
@@ -62,19 +62,19 @@ void erase_balls() {
     if (!screen_image) {
         return;
     }
-    for (Ball &b : balls) {
-        if (b.active == 0 || b.drawn_x == -1 || !b.save_under) {
+    for (Ball &b : play.balls) {
+        if (b.active == 0 || b.drawn_x == -1 || !save_under_of(b)) {
             continue;
         }
         const int x = fix_to_int(b.drawn_x);
         const int y = fix_to_int(b.drawn_y);
-        blit(b.save_under, screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
+        blit(save_under_of(b), screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
         mark_dirty(x, y, x + b.drawn_w - 1, y + b.drawn_h - 1);
     }
 }
 
 void erase_ball_reflections() {
-    for (const Ball &b : balls) {
+    for (const Ball &b : play.balls) {
         if (b.active != 0 && b.drawn_x != -1) {
             restore_wall_strips(fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w, b.drawn_h);
         }
@@ -85,13 +85,13 @@ void save_under_balls() {
     if (!screen_image) {
         return;
     }
-    for (Ball &b : balls) {
-        if (b.active == 0 || !b.save_under) {
+    for (Ball &b : play.balls) {
+        if (b.active == 0 || !save_under_of(b)) {
             continue;
         }
         b.drawn_w = ball_pic_w[b.ball_look];
         b.drawn_h = ball_pic_h[b.ball_look];
-        blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, b.drawn_w, b.drawn_h);
+        blit(screen_image, save_under_of(b), fix_to_int(b.x), fix_to_int(b.y), 0, 0, b.drawn_w, b.drawn_h);
     }
 }
 
@@ -99,7 +99,7 @@ void draw_ball_reflections() {
     if (!screen_image) {
         return;
     }
-    for (const Ball &b : balls) {
+    for (const Ball &b : play.balls) {
         BITMAP *pic = ball_gfx[b.ball_look];
         if (b.active == 0 || !pic) {
             continue;
@@ -125,7 +125,7 @@ void draw_balls() {
     if (!screen_image) {
         return;
     }
-    for (Ball &b : balls) {
+    for (Ball &b : play.balls) {
         if (b.active == 0) {
             continue;
         }
@@ -135,8 +135,8 @@ void draw_balls() {
         const int px = fix_to_int(b.x);
         const int py = fix_to_int(b.y);
         if (pic) {
-            if (fade_active) {
-                trans_masked_blit(pic, screen_image, 0, 0, px, py, bw, bh, 255 - fade_step);
+            if (play.fade_active) {
+                trans_masked_blit(pic, screen_image, 0, 0, px, py, bw, bh, 255 - play.fade_step);
             } else {
                 masked_blit(pic, screen_image, 0, 0, px, py, bw, bh);
             }

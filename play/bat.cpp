@@ -84,7 +84,7 @@ void update_bat_input(int bat_index) {
         input_mouse_mickeys(&mx, &my);
         input_position_mouse(screen_w / 2, playing_h / 2);
         int d = mx * f / 5;
-        if (slow_bat_on) {
+        if (play.slow_bat_on) {
             d /= 3;
         }
         if (d == 0 && mx != 0) {
@@ -113,7 +113,7 @@ void update_bat_input(int bat_index) {
         }
         if (k != 0) {
             k = k * f / 5;
-            if (slow_bat_on) {
+            if (play.slow_bat_on) {
                 k /= 3;
             }
             bat.x = old_x + direction * k;
@@ -134,7 +134,7 @@ void update_bat_input(int bat_index) {
         const int scaled = p * screen_w / 1280;
         int d = scaled / 8;
         d = d * f / 5;
-        if (slow_bat_on) {
+        if (play.slow_bat_on) {
             d /= 3;
         }
         if (d == 0 && scaled != 0) {
@@ -159,18 +159,18 @@ void update_bat_input(int bat_index) {
     }
 
     if (bat.stuck_ball != -1) {
-        balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
+        play.balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
         const int launch = control == 0 ? ((buttons & 1) || space) : input_joy_button();
         if (launch) {
             release_held_ball();
-            if (sticky_mode == 2) {
-                sticky_mode = 0;
+            if (play.sticky_mode == 2) {
+                play.sticky_mode = 0;
                 status_call(board_status_hooks.status_play_begins);
             }
         }
     }
 
-    if (fire && fire_cooldown == 0 && lasers_on) {
+    if (fire && play.fire_cooldown == 0 && play.lasers_on) {
         const int w = bullet_pic_w[BULLET_LASER];
         const int h = bullet_pic_h[BULLET_LASER];
         const int32_t y = int_to_fix(fix_to_int(bat.y) - h);
@@ -202,7 +202,7 @@ int bat_contact(int bat_index, int ball) {
     if (bat.lost_fade != -1) {
         return 0;
     }
-    const Ball &b = balls[ball];
+    const Ball &b = play.balls[ball];
     const int bx = fix_to_int(b.x);
     const int by = fix_to_int(b.y);
     const int bw = ball_pic_w[b.ball_look];
@@ -229,7 +229,7 @@ void bounce_off_bat(int bat_index, int ball) {
     if (ball < 0 || ball >= MAX_BALLS) {
         return;
     }
-    Ball &b = balls[ball];
+    Ball &b = play.balls[ball];
     const int bx = fix_to_int(b.x);
     const int by = fix_to_int(b.y);
     const int bh = ball_pic_h[b.ball_look];
@@ -264,8 +264,8 @@ void bounce_off_bat(int bat_index, int ball) {
     }
     double speed = std::sqrt(double(b.dx) * b.dx + double(b.dy) * b.dy);
     speed += int32_t(int64_t(screen_w) * 2047 * (option_value(OPT_DIFFICULTY) + 1) / 1280);
-    if (speed > max_ball_speed) {
-        speed = max_ball_speed;
+    if (speed > play.max_ball_speed) {
+        speed = play.max_ball_speed;
     }
     const double radians = angle * PI / 180.0;
     b.dx = int32_t(std::cos(radians) * speed);
@@ -273,14 +273,14 @@ void bounce_off_bat(int bat_index, int ball) {
     if (cy > Cy) {
         b.dy = -b.dy;
     }
-    ticks_since_hit = 0;
+    play.ticks_since_hit = 0;
 }
 
 void catch_or_bounce(int ball, int contact) {
-    if ((sticky_mode == 0 && contact == 1) || contact == 2 || bat.stuck_ball != -1) {
+    if ((play.sticky_mode == 0 && contact == 1) || contact == 2 || bat.stuck_ball != -1) {
         bounce_off_bat(0, ball);
     } else {
-        Ball &b = balls[ball];
+        Ball &b = play.balls[ball];
         b.y = int_to_fix(fix_to_int(bat.y) - ball_pic_h[b.ball_look] + 1);
         bat.stuck_ball = ball;
         play_effect(sound_bat_sticky, 255, 127, 1000, 0);
@@ -297,7 +297,7 @@ void set_bat_look(int red, int green, int blue, int tick) {
 
 void start_lost_ball() {
     bat.lost_fade = 0;
-    fade_active = 1;
+    play.fade_active = 1;
     play_effect(sound_bat_fall, 255, 127, 1000, 0);
     stop_sound(sound_fire);
     stop_sound(sound_ice);
@@ -332,7 +332,7 @@ void step_bat_fall() {
 void reset_bat_after_loss() {
     BatShape &s = shape();
     bat.vspeed = 0;
-    bat_size_step = friendly() ? 3 : 2;
+    play.bat_size_step = friendly() ? 3 : 2;
     bat.in_play = 0;
     bat.resize_pending = 1;
     const int units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
@@ -353,13 +353,13 @@ void step_bat_return() {
         bat.in_play = 1;
         bat.y = bat_rest_y();
         bat.lost_fade = -1;
-        sticky_mode = 2;
+        play.sticky_mode = 2;
         bat.stuck_ball = 0;
         const int slot = serve_ball();
         if (slot >= 0) {
             bat.stuck_ball = slot;
         }
         bat.vspeed = 0;
-        fade_step = 0;
+        play.fade_step = 0;
     }
 }

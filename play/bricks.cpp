@@ -3,10 +3,6 @@
 
 #include "frame/log.h"
 
-int32_t silver_star_flash = 0;
-int32_t gold_star_flash = 0;
-int32_t ticks_since_hit = 0;
-int32_t unlock_pending = 0;
 
 int brick_column(int x) {
     const int64_t column = int64_t(x - playfield_left) * 65536 / brick_w;

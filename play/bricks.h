@@ -6,13 +6,6 @@
 #include "boards/grid.h"
 #include "boards/brick_grid.h"
 
-// Ticks left of the all-lit flash of each star colour.
-extern int32_t silver_star_flash;
-extern int32_t gold_star_flash;
-// Logic ticks since the last brick hit or bat bounce.
-extern int32_t ticks_since_hit;
-// Set by a KEY hit, consumed by the next frame.
-extern int32_t unlock_pending;
 
 // Column of pixel x: ((x - playfield_left) * 65536) / bw. A column outside 0..18 is an internal
 // error that ends the program; callers clamp x into the playfield first.

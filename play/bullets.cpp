@@ -13,8 +13,6 @@
 #include "play/play.h"
 #include "play/play_local.h"
 
-std::array<Bullet, MAX_BULLETS> bullets{};
-int32_t fire_cooldown = 0;
 BITMAP *bullet_gfx[BULLET_KINDS] = {};
 int32_t bullet_pic_w[BULLET_KINDS] = {};
 int32_t bullet_pic_h[BULLET_KINDS] = {};
@@ -24,11 +22,11 @@ static constexpr int FIRE_COOLDOWN_TICKS = 50;
 
 void setup_bullets() {
     log_verbose("Setting up bullets.");
-    for (Bullet &b : bullets) {
+    for (Bullet &b : play.bullets) {
         b.active = 0;
         b.drawn_x = b.drawn_y = -1;
-        if (!b.save_under) {
-            b.save_under = rm_create_bitmap_ex(32, BULLET_SAVE_SIZE, BULLET_SAVE_SIZE);
+        if (!save_under_of(b)) {
+            save_under_of(b) = rm_create_bitmap_ex(32, BULLET_SAVE_SIZE, BULLET_SAVE_SIZE);
         }
     }
     log_verbose("Loading bullet gfx.");
@@ -50,7 +48,7 @@ void spawn_bullet(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind) {
     if (kind < 0 || kind >= BULLET_KINDS) {
         return;
     }
-    for (Bullet &b : bullets) {
+    for (Bullet &b : play.bullets) {
         if (b.active) {
             continue;
         }
@@ -61,18 +59,18 @@ void spawn_bullet(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind) {
         b.kind = kind;
         b.drawn_x = b.drawn_y = -1;
         b.active = 1;
-        fire_cooldown = FIRE_COOLDOWN_TICKS;
+        play.fire_cooldown = FIRE_COOLDOWN_TICKS;
         return;
     }
 }
 
 static void remove_bullet(Bullet &b) {
-    if (b.drawn_x != -1 && b.save_under && screen_image) {
+    if (b.drawn_x != -1 && save_under_of(b) && screen_image) {
         const int x = fix_to_int(b.drawn_x);
         const int y = fix_to_int(b.drawn_y);
         const int w = bullet_pic_w[b.kind];
         const int h = bullet_pic_h[b.kind];
-        blit(b.save_under, screen_image, 0, 0, x, y, w, h);
+        blit(save_under_of(b), screen_image, 0, 0, x, y, w, h);
         mark_dirty(x, y, x + w - 1, y + h - 1);
     }
     b.drawn_x = -1;
@@ -88,10 +86,10 @@ static bool passes_through(int type) {
 }
 
 void update_bullets() {
-    if (fire_cooldown > 0) {
-        fire_cooldown -= 1;
+    if (play.fire_cooldown > 0) {
+        play.fire_cooldown -= 1;
     }
-    for (Bullet &b : bullets) {
+    for (Bullet &b : play.bullets) {
         if (!b.active) {
             continue;
         }
@@ -144,7 +142,7 @@ void update_bullets() {
 // the board goes on under them.
 void clear_bullets() {
     erase_bullets();
-    for (Bullet &b : bullets) {
+    for (Bullet &b : play.bullets) {
         b.active = 0;
         b.drawn_x = -1;
     }
@@ -152,7 +150,7 @@ void clear_bullets() {
 
 int bullets_in_flight() {
     int n = 0;
-    for (const Bullet &b : bullets) {
+    for (const Bullet &b : play.bullets) {
         n += b.active ? 1 : 0;
     }
     return n;

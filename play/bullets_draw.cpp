@@ -12,15 +12,15 @@ void erase_bullets() {
     if (!screen_image) {
         return;
     }
-    for (Bullet &b : bullets) {
-        if (!b.active || b.drawn_x == -1 || !b.save_under) {
+    for (Bullet &b : play.bullets) {
+        if (!b.active || b.drawn_x == -1 || !save_under_of(b)) {
             continue;
         }
         const int x = fix_to_int(b.drawn_x);
         const int y = fix_to_int(b.drawn_y);
         const int w = bullet_pic_w[b.kind];
         const int h = bullet_pic_h[b.kind];
-        blit(b.save_under, screen_image, 0, 0, x, y, w, h);
+        blit(save_under_of(b), screen_image, 0, 0, x, y, w, h);
         mark_dirty(x, y, x + w - 1, y + h - 1);
         b.drawn_x = -1;
     }
@@ -30,9 +30,9 @@ void save_under_bullets() {
     if (!screen_image) {
         return;
     }
-    for (Bullet &b : bullets) {
-        if (b.active && b.save_under) {
-            blit(screen_image, b.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, bullet_pic_w[b.kind],
+    for (Bullet &b : play.bullets) {
+        if (b.active && save_under_of(b)) {
+            blit(screen_image, save_under_of(b), fix_to_int(b.x), fix_to_int(b.y), 0, 0, bullet_pic_w[b.kind],
                  bullet_pic_h[b.kind]);
         }
     }
@@ -42,7 +42,7 @@ void draw_bullets() {
     if (!screen_image) {
         return;
     }
-    for (Bullet &b : bullets) {
+    for (Bullet &b : play.bullets) {
         if (!b.active) {
             continue;
         }
@@ -52,8 +52,8 @@ void draw_bullets() {
         const int w = bullet_pic_w[b.kind];
         const int h = bullet_pic_h[b.kind];
         if (pic) {
-            if (fade_active) {
-                trans_masked_blit(pic, screen_image, 0, 0, x, y, w, h, 255 - fade_step);
+            if (play.fade_active) {
+                trans_masked_blit(pic, screen_image, 0, 0, x, y, w, h, 255 - play.fade_step);
             } else {
                 masked_blit(pic, screen_image, 0, 0, x, y, w, h);
             }

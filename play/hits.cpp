@@ -56,12 +56,12 @@ void hit_brick(int c, int r, int direct, int ball) {
     if (is_direction(first) && cell.timer != -1) {
         return;
     }
-    const bool destroying = direct && (iceball_on || fireball_on);
-    const bool counts = ball != -1 && !iceball_on && !fireball_on;
+    const bool destroying = direct && (play.iceball_on || play.fireball_on);
+    const bool counts = ball != -1 && !play.iceball_on && !play.fireball_on;
     auto count_combination = [&]() {
         if (counts && ball >= 0 && ball < MAX_BALLS) {
-            balls[ball].combo_hits += 1;
-            balls[ball].ticks_since_brick = 0;
+            play.balls[ball].combo_hits += 1;
+            play.balls[ball].ticks_since_brick = 0;
         }
     };
     // "Dying if destroying": an ice or fire ball leaves the cell to burn out.
@@ -96,7 +96,7 @@ void hit_brick(int c, int r, int direct, int ball) {
                 drop_random_item(c, r, 1);
             }
         }
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         count_combination();
     } else {
         cell.hit_type = int8_t(first);
@@ -105,14 +105,14 @@ void hit_brick(int c, int r, int direct, int ball) {
     // Steps 5 to 18, each on the type as the steps before left it.
     if (cell.type == BRICK_RAIN) {
         start_rain();
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         die_or(BRICK_BACK);
         count_combination();
     }
     if (cell.type == BRICK_KEY) {
-        unlock_pending = 1;
+        play.unlock_pending = 1;
         play_effect(sound_unlock, 255, 127, 1000, 0);
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         die_or(BRICK_BACK);
         count_combination();
     }
@@ -131,7 +131,7 @@ void hit_brick(int c, int r, int direct, int ball) {
             cell.type = BRICK_BACK;
             play_effect(sound_brick_hit, 255, 127, 1000, 0);
         }
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
     }
     if (cell.type == BRICK_SLOW && direct) {
         slow_down_ball(ball);
@@ -173,7 +173,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         cell.type = BRICK_EXPLODING;
         bricks_left -= 1;
         explosive_count -= 1;
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         play_effect(sound_explode, 255, 127, 1000, 0);
         count_combination();
     }
@@ -187,7 +187,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         return;
     }
     if (cell.type == BRICK_DIAMOND) {
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         if (destroying) {
             die_or(-1);
         } else {
@@ -198,7 +198,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         drop_item(c, r, 21 + game_rand() % 8);
     }
     if (cell.type == BRICK_MYSTERY) {
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         if (destroying) {
             die_or(-1);
         } else {
@@ -211,7 +211,7 @@ void hit_brick(int c, int r, int direct, int ball) {
     if (cell.type == BRICK_REVEALED) {
         cell.type = BRICK_BACK;
         drop_random_item(c, r, 1);
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         if (destroying) {
             die_or(-1);
         } else {
@@ -226,7 +226,7 @@ void hit_brick(int c, int r, int direct, int ball) {
         } else {
             play_effect(sound_invisible_hit, 255, 127, 1000, 0);
         }
-        ticks_since_hit = 0;
+        play.ticks_since_hit = 0;
         count_combination();
     }
     if (cell.type == BRICK_INDEST) {
@@ -307,9 +307,9 @@ void update_bricks() {
 
 static void pay_star_bonus(int lit_type) {
     if (lit_type == BRICK_SILVER_ON) {
-        silver_star_flash = STAR_FLASH_TICKS;
+        play.silver_star_flash = STAR_FLASH_TICKS;
     } else {
-        gold_star_flash = STAR_FLASH_TICKS;
+        play.gold_star_flash = STAR_FLASH_TICKS;
     }
     status_call(board_status_hooks.star_bonus, lit_type);
 }
@@ -337,7 +337,7 @@ void light_star(int c, int r) {
 }
 
 void blink_stars(int colour) {
-    const int32_t flash = colour == 0 ? silver_star_flash : gold_star_flash;
+    const int32_t flash = colour == 0 ? play.silver_star_flash : play.gold_star_flash;
     const int32_t step = flash / 50;
     if (step == last_blink[colour]) {
         return;
@@ -373,7 +373,7 @@ void unlock_bricks() {
             }
         }
     }
-    unlock_pending = 0;
+    play.unlock_pending = 0;
 }
 
 void weaken_bricks() {

@@ -17,17 +17,8 @@
 #include "play/play_local.h"
 #include "saf/saf.h"
 
-std::array<FallingItem, MAX_ITEMS> falling_items;
 ItemKind item_table[NUM_ITEM_TYPES];
 
-int32_t sticky_mode = 0;
-int32_t bat_size_step = 2;
-int32_t iceball_on = 0, iceball_timer = -1;
-int32_t fireball_on = 0, fireball_timer = -1;
-int32_t lasers_on = 0, lasers_timer = -1;
-int32_t slow_bat_on = 0, slow_bat_timer = -1;
-int32_t weaken_pending = 0, grow_pending = 0;
-int32_t extra_bonus_timer = 0, crystal_bonus_timer = 0, combo_timer = 0;
 
 // Ticks of the timed powerups and of the EXTRA bonus blink.
 static constexpr int ICEBALL_TICKS = 1000;
@@ -95,7 +86,7 @@ void fill_item_chances() {
 void drop_item(int c, int r, int type) {
     int slot = -1;
     for (int i = MAX_ITEMS - 1; i >= 0; i--) {
-        if (falling_items[i].type == -1) {
+        if (play.falling_items[i].type == -1) {
             slot = i;
             break;
         }
@@ -120,7 +111,7 @@ void drop_item(int c, int r, int type) {
     }
     play_effect(sound_powerup_appear, 255, 127, 1000, 0);
 
-    FallingItem &it = falling_items[slot];
+    FallingItem &it = play.falling_items[slot];
     const int64_t w = screen_w;
     it.x = int_to_fix(playfield_left) + c * brick_wc;
     it.y = int_to_fix(playfield_top) + r * brick_h;
@@ -167,7 +158,7 @@ void drop_random_item(int c, int r, int chance) {
 
 void update_items() {
     const int gravity = difficulty() != DIFFICULTY_FRIENDLY;
-    for (FallingItem &it : falling_items) {
+    for (FallingItem &it : play.falling_items) {
         if (it.type == -1) {
             continue;
         }
@@ -194,7 +185,7 @@ void catch_items() {
     const int size = item_size();
     const int bat_top = fix_to_int(bat.y);
     for (int i = 0; i < MAX_ITEMS; i++) {
-        FallingItem &it = falling_items[i];
+        FallingItem &it = play.falling_items[i];
         if (it.type == -1 || it.fade_target == 0) {
             continue;
         }
@@ -223,7 +214,7 @@ static void launch_held_ball() {
         bounce_off_bat(0, bat.stuck_ball);
         bat.stuck_ball = -1;
     }
-    if (sticky_mode == 2) {
+    if (play.sticky_mode == 2) {
         status_call(board_status_hooks.status_play_begins);
     }
 }
@@ -231,10 +222,10 @@ static void launch_held_ball() {
 // After a width step: the held ball goes, the sticky bat and the lasers end.
 static void after_width_change() {
     launch_held_ball();
-    sticky_mode = 0;
+    play.sticky_mode = 0;
     set_bat_look(0, 1, 0, 0);
-    lasers_on = 0;
-    lasers_timer = -1;
+    play.lasers_on = 0;
+    play.lasers_timer = -1;
 }
 
 static void gain_spare_bat() {
@@ -259,7 +250,7 @@ static void collect_letter(int letter) {
     for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
         progress.extra_letters[i] = 0;
     }
-    extra_bonus_timer = EXTRA_BONUS_TICKS;
+    play.extra_bonus_timer = EXTRA_BONUS_TICKS;
     gain_spare_bat();
 }
 
@@ -297,10 +288,10 @@ void collect_item(int i, int forced) {
         if (i < 0 || i >= MAX_ITEMS) {
             return;
         }
-        t = falling_items[i].type;
+        t = play.falling_items[i].type;
     }
     if (i >= 0 && i < MAX_ITEMS) {
-        falling_items[i].fade_target = 0;
+        play.falling_items[i].fade_target = 0;
     }
     play_effect(sound_collect, 255, 127, 1000, 0);
     BatShape &s = bat_shapes[bat.shape];
@@ -315,40 +306,40 @@ void collect_item(int i, int forced) {
             double_balls();
             break;
         case ITEM_STICKY_BAT:
-            sticky_mode = 1;
+            play.sticky_mode = 1;
             set_bat_look(1, 1, 0, 0);
-            lasers_on = 0;
-            lasers_timer = -1;
+            play.lasers_on = 0;
+            play.lasers_timer = -1;
             break;
         case ITEM_EXPAND_BAT:
-            if (bat_size_step < 5) {
+            if (play.bat_size_step < 5) {
                 s.units_target += BAT_WIDTH_STEP;
-                bat_size_step += 1;
+                play.bat_size_step += 1;
             }
             after_width_change();
             break;
         case ITEM_SHRINK_BAT:
             // On FRIENDLY the bat never shrinks below the normal width of the other difficulties.
-            if (difficulty() != DIFFICULTY_FRIENDLY || bat_size_step > 2) {
-                if (bat_size_step > 1) {
+            if (difficulty() != DIFFICULTY_FRIENDLY || play.bat_size_step > 2) {
+                if (play.bat_size_step > 1) {
                     s.units_target -= BAT_WIDTH_STEP;
-                    bat_size_step -= 1;
+                    play.bat_size_step -= 1;
                 }
             }
             after_width_change();
             break;
         case ITEM_ICEBALL:
-            iceball_on = 1;
-            iceball_timer = ICEBALL_TICKS;
-            fireball_on = 0;
-            fireball_timer = -1;
+            play.iceball_on = 1;
+            play.iceball_timer = ICEBALL_TICKS;
+            play.fireball_on = 0;
+            play.fireball_timer = -1;
             play_effect(sound_ice, 127, 127, 1000, 1);
             stop_sound(sound_fire);
             set_all_ball_looks(BALL_LOOK_ICE);
             break;
         case ITEM_SLOW_BAT:
-            slow_bat_on = 1;
-            slow_bat_timer = SLOW_BAT_TICKS;
+            play.slow_bat_on = 1;
+            play.slow_bat_timer = SLOW_BAT_TICKS;
             break;
         case ITEM_EXTRA_BAT:
             gain_spare_bat();
@@ -357,18 +348,18 @@ void collect_item(int i, int forced) {
             board_finished();
             break;
         case ITEM_WEAKEN_BRICKS:
-            weaken_pending = 1;
+            play.weaken_pending = 1;
             break;
         case ITEM_GROW_EXPLODE:
-            grow_pending = 1;
+            play.grow_pending = 1;
             break;
         case ITEM_IGNITE_EXPLODE:
             ignite_explosive_bricks();
             break;
         case ITEM_LASERS:
-            lasers_on = 1;
-            lasers_timer = LASERS_TICKS;
-            sticky_mode = 0;
+            play.lasers_on = 1;
+            play.lasers_timer = LASERS_TICKS;
+            play.sticky_mode = 0;
             set_bat_look(1, 0, 0, 0);
             launch_held_ball();
             break;
@@ -376,10 +367,10 @@ void collect_item(int i, int forced) {
             start_rain();
             break;
         case ITEM_FIREBALL:
-            fireball_on = 1;
-            fireball_timer = FIREBALL_TICKS;
-            iceball_on = 0;
-            iceball_timer = -1;
+            play.fireball_on = 1;
+            play.fireball_timer = FIREBALL_TICKS;
+            play.iceball_on = 0;
+            play.iceball_timer = -1;
             play_effect(sound_fire, 127, 127, 1000, 1);
             stop_sound(sound_ice);
             set_all_ball_looks(BALL_LOOK_FIRE);
@@ -411,7 +402,7 @@ void start_rain() {
 }
 
 void clear_items() {
-    for (FallingItem &it : falling_items) {
+    for (FallingItem &it : play.falling_items) {
         it.type = -1;
         it.drawn_x = it.drawn_y = -1;
         it.fade = 0;
@@ -421,34 +412,34 @@ void clear_items() {
 
 void reset_powerups() {
     const int s = item_size();
-    for (FallingItem &it : falling_items) {
+    for (FallingItem &it : play.falling_items) {
         // Made once per screen width; a new mode gets new ones.
-        if (it.save_under && (it.save_under->w != s || it.save_under->h != s)) {
-            rm_destroy(it.save_under);
-            it.save_under = nullptr;
+        if (save_under_of(it) && (save_under_of(it)->w != s || save_under_of(it)->h != s)) {
+            rm_destroy(save_under_of(it));
+            save_under_of(it) = nullptr;
         }
-        if (!it.save_under && s > 0) {
-            it.save_under = rm_create_bitmap_ex(32, s, s);
+        if (!save_under_of(it) && s > 0) {
+            save_under_of(it) = rm_create_bitmap_ex(32, s, s);
         }
     }
     clear_items();
-    sticky_mode = 2;
-    iceball_on = 0;
-    iceball_timer = -1;
-    bat_size_step = difficulty() == DIFFICULTY_FRIENDLY ? 3 : 2;
-    slow_bat_on = 0;
-    slow_bat_timer = -1;
-    weaken_pending = grow_pending = 0;
+    play.sticky_mode = 2;
+    play.iceball_on = 0;
+    play.iceball_timer = -1;
+    play.bat_size_step = difficulty() == DIFFICULTY_FRIENDLY ? 3 : 2;
+    play.slow_bat_on = 0;
+    play.slow_bat_timer = -1;
+    play.weaken_pending = play.grow_pending = 0;
     bat_look.tick = -1;
-    fireball_on = 0;
-    fireball_timer = -1;
-    lasers_on = 0;
-    lasers_timer = -1;
+    play.fireball_on = 0;
+    play.fireball_timer = -1;
+    play.lasers_on = 0;
+    play.lasers_timer = -1;
 }
 
 int items_in_air() {
     int n = 0;
-    for (const FallingItem &it : falling_items) {
+    for (const FallingItem &it : play.falling_items) {
         n += it.type != -1 ? 1 : 0;
     }
     return n;

@@ -14,13 +14,13 @@ void erase_items() {
     }
     const int s = item_size();
     // A slot freed since its last draw is erased too, so that nothing is left behind.
-    for (FallingItem &it : falling_items) {
-        if (it.drawn_x == -1 || !it.save_under) {
+    for (FallingItem &it : play.falling_items) {
+        if (it.drawn_x == -1 || !save_under_of(it)) {
             continue;
         }
         const int x = fix_to_int(it.drawn_x);
         const int y = fix_to_int(it.drawn_y);
-        blit(it.save_under, screen_image, 0, 0, x, y, s, s);
+        blit(save_under_of(it), screen_image, 0, 0, x, y, s, s);
         mark_dirty(x, y, x + s - 1, y + s - 1);
         it.drawn_x = it.drawn_y = -1;
     }
@@ -31,11 +31,11 @@ void save_under_items() {
         return;
     }
     const int s = item_size();
-    for (FallingItem &it : falling_items) {
-        if (it.type == -1 || !it.save_under) {
+    for (FallingItem &it : play.falling_items) {
+        if (it.type == -1 || !save_under_of(it)) {
             continue;
         }
-        blit(screen_image, it.save_under, fix_to_int(it.x), fix_to_int(it.y), 0, 0, s, s);
+        blit(screen_image, save_under_of(it), fix_to_int(it.x), fix_to_int(it.y), 0, 0, s, s);
     }
 }
 
@@ -44,18 +44,18 @@ void draw_items() {
         return;
     }
     const int s = item_size();
-    for (FallingItem &it : falling_items) {
-        if (it.type == -1 || !it.save_under) {
+    for (FallingItem &it : play.falling_items) {
+        if (it.type == -1 || !save_under_of(it)) {
             continue;
         }
         const int x = fix_to_int(it.x);
         const int y = fix_to_int(it.y);
         BITMAP *picture = item_table[it.type].picture;
         if (picture) {
-            if (fade_step == 0 && it.fade == 256) {
+            if (play.fade_step == 0 && it.fade == 256) {
                 blit(picture, screen_image, 0, 0, x, y, s, s);
             } else {
-                int alpha = it.fade - fade_step;
+                int alpha = it.fade - play.fade_step;
                 alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
                 trans_masked_blit(picture, screen_image, 0, 0, x, y, s, s, alpha);
             }

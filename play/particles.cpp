@@ -14,7 +14,6 @@
 #include "play/play.h"
 #include "play/play_local.h"
 
-std::array<Particle, MAX_PARTICLES> particles{};
 BITMAP *particle_gfx[PARTICLE_KINDS] = {};
 int32_t particle_pic_w[PARTICLE_KINDS] = {};
 int32_t particle_pic_h[PARTICLE_KINDS] = {};
@@ -63,11 +62,11 @@ int load_colour_ramp(const char *path, int32_t *ramp) {
 }
 
 void setup_particles() {
-    for (Particle &p : particles) {
+    for (Particle &p : play.particles) {
         p.active = 0;
         p.drawn_x = p.drawn_y = -1;
-        if (!p.save_under) {
-            p.save_under = rm_create_bitmap_ex(32, PARTICLE_SAVE_SIZE, PARTICLE_SAVE_SIZE);
+        if (!save_under_of(p)) {
+            save_under_of(p) = rm_create_bitmap_ex(32, PARTICLE_SAVE_SIZE, PARTICLE_SAVE_SIZE);
         }
     }
     for (int kind = 0; kind < PARTICLE_KINDS; kind++) {
@@ -94,7 +93,7 @@ void spawn_particle(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind, int 
         return;
     }
     for (int i = 0; i < usable; i++) {
-        Particle &p = particles[i];
+        Particle &p = play.particles[i];
         if (p.active) {
             continue;
         }
@@ -122,12 +121,12 @@ void particle_burst(int32_t x, int32_t y) {
 }
 
 static void erase_particle(Particle &p) {
-    if (p.drawn_x != -1 && p.save_under && screen_image) {
+    if (p.drawn_x != -1 && save_under_of(p) && screen_image) {
         const int x = fix_to_int(p.drawn_x);
         const int y = fix_to_int(p.drawn_y);
         const int w = particle_pic_w[p.kind];
         const int h = particle_pic_h[p.kind];
-        blit(p.save_under, screen_image, 0, 0, x, y, w, h);
+        blit(save_under_of(p), screen_image, 0, 0, x, y, w, h);
         mark_dirty(x, y, x + w - 1, y + h - 1);
     }
     p.drawn_x = -1;
@@ -136,7 +135,7 @@ static void erase_particle(Particle &p) {
 void update_particles() {
     const int usable = usable_particles();
     for (int i = 0; i < usable; i++) {
-        Particle &p = particles[i];
+        Particle &p = play.particles[i];
         if (!p.active) {
             continue;
         }
@@ -153,7 +152,7 @@ void update_particles() {
 // As with the bullets, the sparks still alive when a bat is lost come off the screen image.
 void clear_particles() {
     erase_particles();
-    for (Particle &p : particles) {
+    for (Particle &p : play.particles) {
         p.active = 0;
         p.drawn_x = -1;
     }
@@ -161,7 +160,7 @@ void clear_particles() {
 
 int particles_alive() {
     int n = 0;
-    for (const Particle &p : particles) {
+    for (const Particle &p : play.particles) {
         n += p.active ? 1 : 0;
     }
     return n;

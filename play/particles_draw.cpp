@@ -16,15 +16,15 @@ void erase_particles() {
     }
     const int usable = usable_particles();
     for (int i = 0; i < usable; i++) {
-        Particle &p = particles[i];
-        if (!p.active || p.drawn_x == -1 || !p.save_under) {
+        Particle &p = play.particles[i];
+        if (!p.active || p.drawn_x == -1 || !save_under_of(p)) {
             continue;
         }
         const int x = fix_to_int(p.drawn_x);
         const int y = fix_to_int(p.drawn_y);
         const int w = particle_pic_w[p.kind];
         const int h = particle_pic_h[p.kind];
-        blit(p.save_under, screen_image, 0, 0, x, y, w, h);
+        blit(save_under_of(p), screen_image, 0, 0, x, y, w, h);
         mark_dirty(x, y, x + w - 1, y + h - 1);
         p.drawn_x = -1;
     }
@@ -36,9 +36,9 @@ void save_under_particles() {
     }
     const int usable = usable_particles();
     for (int i = 0; i < usable; i++) {
-        Particle &p = particles[i];
-        if (p.active && p.save_under) {
-            blit(screen_image, p.save_under, fix_to_int(p.x), fix_to_int(p.y), 0, 0, particle_pic_w[p.kind],
+        Particle &p = play.particles[i];
+        if (p.active && save_under_of(p)) {
+            blit(screen_image, save_under_of(p), fix_to_int(p.x), fix_to_int(p.y), 0, 0, particle_pic_w[p.kind],
                  particle_pic_h[p.kind]);
         }
     }
@@ -50,7 +50,7 @@ void draw_particles() {
     }
     const int usable = usable_particles();
     for (int i = 0; i < usable; i++) {
-        Particle &p = particles[i];
+        Particle &p = play.particles[i];
         if (!p.active) {
             continue;
         }
@@ -64,7 +64,7 @@ void draw_particles() {
         } else {
             colour = p.tint & 0xFFFFFF;
         }
-        int alpha = life - fade_step;
+        int alpha = life - play.fade_step;
         alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
         const int x = fix_to_int(p.x);
         const int y = fix_to_int(p.y);

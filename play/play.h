@@ -63,28 +63,8 @@ void draw_bat_reflection();
 // ---------------------------------------------------------------------------------------------
 // balls.cpp
 
-constexpr int MAX_BALLS = 16;
-constexpr int BALL_LOOK_NORMAL = 0;
-constexpr int BALL_LOOK_FIRE = 1;
-constexpr int BALL_LOOK_ICE = 2;
-constexpr int BALL_SAVE_SIZE = 64;
 
-struct Ball {
-    int32_t x, y;             // top-left corner, 16.16
-    int32_t drawn_x, drawn_y; // at the last draw; drawn_x -1 when not drawn
-    int32_t dx, dy;           // 16.16 per tick
-    int32_t ball_look;        // 0 normal, 1 fire, 2 ice
-    BITMAP *save_under;       // 64 x 64, the screen under the ball
-    int32_t active;           // 0 free, 1 in play, 2 in play and already doubled
-    int32_t ticks_since_brick;
-    int32_t combo_hits;
-    int32_t drawn_w, drawn_h; // size of the picture last drawn, so the erase matches the save
-};
 
-extern std::array<Ball, MAX_BALLS> balls;
-extern int32_t balls_in_play;
-extern int32_t fire_loudness;
-extern int32_t ice_loudness;
 
 // Ball pictures by look and their sizes (the sizes can be set without pictures, for tests).
 extern BITMAP *ball_gfx[3];
@@ -149,40 +129,7 @@ void clear_explosion_animations();
 // ---------------------------------------------------------------------------------------------
 // items.cpp: the falling powerups, letters and crystals, and every effect of collecting one
 
-constexpr int MAX_ITEMS = 6;
-constexpr int NUM_ITEM_TYPES = 29;
-constexpr int ITEM_SPEED_UP = 0;
-constexpr int ITEM_SLOW_DOWN = 1;
-constexpr int ITEM_DOUBLE_BALL = 2;
-constexpr int ITEM_STICKY_BAT = 3;
-constexpr int ITEM_EXPAND_BAT = 4;
-constexpr int ITEM_SHRINK_BAT = 5;
-constexpr int ITEM_ICEBALL = 6;
-constexpr int ITEM_SLOW_BAT = 7;
-constexpr int ITEM_EXTRA_BAT = 8;
-constexpr int ITEM_SKIP_BOARD = 9;
-constexpr int ITEM_WEAKEN_BRICKS = 10;
-constexpr int ITEM_GROW_EXPLODE = 11;
-constexpr int ITEM_IGNITE_EXPLODE = 12;
-constexpr int ITEM_LASERS = 13;
-constexpr int ITEM_RAIN_SHOWER = 14;
-constexpr int ITEM_FIREBALL = 15;
-constexpr int ITEM_LETTER_E = 16;   // E, X, T, R, A are 16 to 20
-constexpr int ITEM_CRYSTAL_0 = 21;  // crystal colours 0 to 7 are 21 to 28
-constexpr int ITEM_EMPTY_SLOT = 28; // the picture of an empty crystal or letter slot
-constexpr int MAX_SPARE_BATS = 5;
 
-struct FallingItem {
-    int32_t x, y;         // top-left corner, 16.16
-    int32_t dx, dy;       // 16.16 per tick; dx is always 0
-    int32_t gravity;      // 16.16 per tick, added to dy on NORMAL and HARD
-    int32_t drawn_x = -1; // at the last draw; -1 when not drawn
-    int32_t drawn_y = -1;
-    int32_t type = -1;   // item type, -1 when the slot is free
-    int32_t fade;        // 0..256, one step per tick toward fade_target
-    int32_t fade_target; // 256 while falling; 0 once collected (no longer catchable)
-    BITMAP *save_under;  // item-sized, the screen under the item
-};
 
 // One row of the item table: the picture (item-sized, owned) and the chance out of 75.
 struct ItemKind {
@@ -190,19 +137,8 @@ struct ItemKind {
     int32_t chance;
 };
 
-extern std::array<FallingItem, MAX_ITEMS> falling_items;
 extern ItemKind item_table[NUM_ITEM_TYPES];
 
-// Powerup state of the bat in play. Timers in ticks, -1 none.
-extern int32_t sticky_mode;   // 0 off, 1 the sticky bat, 2 the served ball waits on the bat
-extern int32_t bat_size_step; // 1 to 5; 2 is the normal width (3 on FRIENDLY)
-extern int32_t iceball_on, iceball_timer;
-extern int32_t fireball_on, fireball_timer;
-extern int32_t lasers_on, lasers_timer;
-extern int32_t slow_bat_on, slow_bat_timer;
-extern int32_t weaken_pending, grow_pending;
-// The bonus pop-up timers, counted down by the logic tick.
-extern int32_t extra_bonus_timer, crystal_bonus_timer, combo_timer;
 
 // Side of an item picture and of the falling items' box: W / 20.
 int item_size();
@@ -233,23 +169,8 @@ void draw_items();
 // ---------------------------------------------------------------------------------------------
 // bullets.cpp
 
-constexpr int MAX_BULLETS = 128;
-constexpr int BULLET_KINDS = 6;
-constexpr int BULLET_SAVE_SIZE = 64;
-constexpr int BULLET_LASER = 0;
-constexpr int BULLET_RAIN = 1;
 
-struct Bullet {
-    int32_t x, y;
-    int32_t drawn_x, drawn_y;
-    int32_t dx, dy;
-    int32_t kind;
-    BITMAP *save_under;
-    int32_t active;
-};
 
-extern std::array<Bullet, MAX_BULLETS> bullets;
-extern int32_t fire_cooldown;
 extern BITMAP *bullet_gfx[BULLET_KINDS];
 extern int32_t bullet_pic_w[BULLET_KINDS];
 extern int32_t bullet_pic_h[BULLET_KINDS];
@@ -271,24 +192,9 @@ void draw_bullets();
 // ---------------------------------------------------------------------------------------------
 // particles.cpp
 
-constexpr int MAX_PARTICLES = 256;
-constexpr int PARTICLE_KINDS = 4;
-constexpr int PARTICLE_SAVE_SIZE = 32;
 constexpr int RAMP_SIZE = 256;
 
-struct Particle {
-    int32_t x, y;
-    int32_t drawn_x, drawn_y;
-    int32_t dx, dy;
-    int32_t kind;
-    int32_t life;  // 16.16, from 255.0
-    int32_t decay; // 16.16 per tick
-    int32_t tint;  // 0 fireball ramp, 1 collect ramp, else the colour itself
-    uint8_t active;
-    BITMAP *save_under;
-};
 
-extern std::array<Particle, MAX_PARTICLES> particles;
 extern BITMAP *particle_gfx[PARTICLE_KINDS];
 extern int32_t particle_pic_w[PARTICLE_KINDS];
 extern int32_t particle_pic_h[PARTICLE_KINDS];
@@ -316,6 +222,33 @@ int load_colour_ramp(const char *path, int32_t *ramp);
 void erase_particles();
 void save_under_particles();
 void draw_particles();
+
+// ---------------------------------------------------------------------------------------------
+// sprites_draw.cpp: the drawing side of the pools. The screen image's pixels under each ball,
+// item, bullet and particle as last drawn: one picture a pool slot, made once and kept, so that
+// a fresh state of play leaves them alone.
+
+struct PlayDrawing {
+    BITMAP *ball_save_under[MAX_BALLS] = {};
+    BITMAP *item_save_under[MAX_ITEMS] = {};
+    BITMAP *bullet_save_under[MAX_BULLETS] = {};
+    BITMAP *particle_save_under[MAX_PARTICLES] = {};
+};
+extern PlayDrawing play_drawing;
+
+// The save-under picture of a slot of the pools in the state of play.
+inline BITMAP *&save_under_of(const Ball &b) {
+    return play_drawing.ball_save_under[&b - play.balls.data()];
+}
+inline BITMAP *&save_under_of(const FallingItem &it) {
+    return play_drawing.item_save_under[&it - play.falling_items.data()];
+}
+inline BITMAP *&save_under_of(const Bullet &b) {
+    return play_drawing.bullet_save_under[&b - play.bullets.data()];
+}
+inline BITMAP *&save_under_of(const Particle &p) {
+    return play_drawing.particle_save_under[&p - play.particles.data()];
+}
 
 // ---------------------------------------------------------------------------------------------
 // support.cpp: the gameplay's sound requests

@@ -59,9 +59,9 @@ void board_finished() {
         progress.game_state = GAME_PACK_COMPLETED;
         progress.board_number = -1;
     }
-    fade_step = 0;
-    fade_active = 1;
-    last_brick_ticks = 0;
+    play.fade_step = 0;
+    play.fade_active = 1;
+    play.last_brick_ticks = 0;
     progress.board_complete = 1;
     if (board_status_hooks.show_next_board) {
         board_status_hooks.show_next_board();

@@ -167,27 +167,27 @@ TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
     start_board_pack(5);
     progress.game_state = GAME_PLAYING;
     progress.board_complete = 0;
-    fade_active = 0;
-    fade_step = 77;
-    last_brick_ticks = 4000;
+    play.fade_active = 0;
+    play.fade_step = 77;
+    play.last_brick_ticks = 4000;
     bat_look = {-1, 0, 1, 0};
 
     board_finished();
     EXPECT_EQ(progress.board_number, 2);
     EXPECT_EQ(progress.game_state, GAME_PLAYING);
     EXPECT_EQ(progress.board_complete, 1);
-    EXPECT_EQ(fade_active, 1);
-    EXPECT_EQ(fade_step, 0);
-    EXPECT_EQ(last_brick_ticks, 0);
+    EXPECT_EQ(play.fade_active, 1);
+    EXPECT_EQ(play.fade_step, 0);
+    EXPECT_EQ(play.last_brick_ticks, 0);
     EXPECT_EQ(next_board_shown, 1);
     EXPECT_EQ(bat_look.tick, 1);
     EXPECT_EQ(bat_look.red + bat_look.green + bat_look.blue, 3);
 
     // The board loop has not yet ended: a second call changes nothing.
-    fade_step = 50;
+    play.fade_step = 50;
     board_finished();
     EXPECT_EQ(progress.board_number, 2);
-    EXPECT_EQ(fade_step, 50);
+    EXPECT_EQ(play.fade_step, 50);
     EXPECT_EQ(next_board_shown, 1);
 
     progress.board_complete = 0;

@@ -358,7 +358,7 @@ TEST_F(StatusTest, LettersShowTheCollectedOnesAndBlinkDuringTheBonus) {
                  {449, true, false}, {400, false, false}, {399, true, true}};
     for (const auto &s : steps) {
         SCOPED_TRACE(s.timer);
-        extra_bonus_timer = s.timer;
+        play.extra_bonus_timer = s.timer;
         copies().clear();
         show_letters();
         EXPECT_EQ(copies().size(), s.redrawn ? 1u : 0u);
@@ -368,7 +368,7 @@ TEST_F(StatusTest, LettersShowTheCollectedOnesAndBlinkDuringTheBonus) {
         }
     }
     // After the bonus, not live: drawn but kept off the screen.
-    extra_bonus_timer = 0;
+    play.extra_bonus_timer = 0;
     copies().clear();
     show_letters();
     EXPECT_TRUE(copies().empty());
@@ -419,12 +419,12 @@ TEST_F(StatusTest, BonusMessagesPayTheirPointsAndShowInTheMessageArea) {
         }
         progress.score = 1000;
         status_live = 0;
-        crystal_bonus_timer = 0;
+        play.crystal_bonus_timer = 0;
         copies().clear();
         k.show();
         EXPECT_EQ(progress.score, 1000 + k.points);
         EXPECT_EQ(status_live, 1);
-        EXPECT_EQ(crystal_bonus_timer, k.pictures ? 500 : 0);
+        EXPECT_EQ(play.crystal_bonus_timer, k.pictures ? 500 : 0);
         // The area is cleared, the message copied from its left x, then the score field.
         ASSERT_EQ(copies().size(), 3u);
         EXPECT_EQ(copies()[0], (Copy{area_x, bottom_row(), 27 * m(), m()}));
@@ -450,7 +450,7 @@ TEST_F(StatusTest, BonusMessagesPayTheirPointsAndShowInTheMessageArea) {
 TEST_F(StatusTest, NewGameEmptiesTheCollectables) {
     progress.extra_letters[2] = 1;
     progress.crystal_slots[1] = 3;
-    extra_bonus_timer = crystal_bonus_timer = combo_timer = 40;
+    play.extra_bonus_timer = play.crystal_bonus_timer = play.combo_timer = 40;
     progress.score = 777;
     status_live = 1;
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
@@ -465,7 +465,7 @@ TEST_F(StatusTest, NewGameEmptiesTheCollectables) {
     EXPECT_EQ(status_live, 0);
     EXPECT_EQ(progress.extra_letters[2], 0);
     EXPECT_EQ(progress.crystal_slots[1], -1);
-    EXPECT_EQ(extra_bonus_timer + crystal_bonus_timer + combo_timer, 0);
+    EXPECT_EQ(play.extra_bonus_timer + play.crystal_bonus_timer + play.combo_timer, 0);
     EXPECT_EQ(playfield_top, screen_w / 40);
 }
 
@@ -549,7 +549,7 @@ TEST(StatusArtwork, BarsFromTheGameFolder) {
         crystal_bonus(1, 0);
         show_crystal_slots();
         EXPECT_EQ(progress.score, 1234567 + 18000);
-        extra_bonus_timer = 460;
+        play.extra_bonus_timer = 460;
         show_letters();
         // Text in the top bar: the label left, the score in the middle.
         int bright = 0;
@@ -561,7 +561,7 @@ TEST(StatusArtwork, BarsFromTheGameFolder) {
         }
         EXPECT_GT(bright, w / 4);
         save_bars(frame, shots + "/play_" + std::to_string(w) + ".bmp");
-        extra_bonus_timer = 0;
+        play.extra_bonus_timer = 0;
         screen_image = old_image;
         destroy_bitmap(image);
         status_target = nullptr;

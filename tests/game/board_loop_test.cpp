@@ -40,7 +40,7 @@ class LoopTest : public PlayTest {
     // A ball below the bat, about to leave the playfield.
     static void drop_a_ball() {
         bat.stuck_ball = -1;
-        sticky_mode = 0;
+        play.sticky_mode = 0;
         ball_at(300, 476, 0, 0x60000);
     }
 
@@ -59,19 +59,19 @@ TEST_F(LoopTest, RainOfNineteenDropsAfterFiveThousandTicksWithOneBrick) {
     brick_cell(17, 0).type = BRICK_BACK;
     bricks_left = count_bricks();
     ASSERT_EQ(bricks_left, 1);
-    sticky_mode = 2;
+    play.sticky_mode = 2;
     bat.stuck_ball = serve_ball(); // the ball waits on the bat all along
     for (int t = 0; t < 5000; t++) {
         logic_tick();
     }
     EXPECT_EQ(bullets_in_flight(), 0);
-    EXPECT_EQ(last_brick_ticks, 5000);
+    EXPECT_EQ(play.last_brick_ticks, 5000);
     logic_tick();
     EXPECT_EQ(bullets_in_flight(), 19);
-    EXPECT_EQ(last_brick_ticks, 0);
+    EXPECT_EQ(play.last_brick_ticks, 0);
     EXPECT_EQ(sounds_of(sound_rain), 1);
     for (int i = 0; i < 19; i++) {
-        const Bullet &b = bullets[i];
+        const Bullet &b = play.bullets[i];
         EXPECT_EQ(b.kind, BULLET_RAIN);
         EXPECT_EQ(b.y, 0);
         // Centred on its column.
@@ -84,11 +84,11 @@ TEST_F(LoopTest, RainOfNineteenDropsAfterFiveThousandTicksWithOneBrick) {
 TEST_F(LoopTest, StalledBricksTurnNormalAfterTenThousandTicks) {
     put(5, 5, BRICK_INDEST);
     put(6, 5, BRICK_RIGHT);
-    ticks_since_hit = 10000;
+    play.ticks_since_hit = 10000;
     draw_frame();
     EXPECT_EQ(brick_cell(5, 5).type, BRICK_INDEST);
     logic_tick();
-    EXPECT_EQ(ticks_since_hit, 10001);
+    EXPECT_EQ(play.ticks_since_hit, 10001);
     draw_frame();
     EXPECT_EQ(brick_cell(5, 5).type, BRICK_NORMAL);
     EXPECT_EQ(brick_cell(6, 5).type, BRICK_NORMAL);
@@ -126,9 +126,9 @@ TEST_F(LoopTest, SpareBatsByDifficultyAndTheLossThatEndsTheGame) {
             run_until_bat_returns();
             losses++;
             if (progress.leave_board_loop == 0) {
-                EXPECT_EQ(balls_in_play, 1); // served on the returned bat
+                EXPECT_EQ(play.balls_in_play, 1); // served on the returned bat
                 EXPECT_EQ(bat.stuck_ball, 0);
-                EXPECT_EQ(sticky_mode, 2);
+                EXPECT_EQ(play.sticky_mode, 2);
             }
         }
         EXPECT_EQ(losses, c.losses);
@@ -141,7 +141,7 @@ TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
     new_game_progress();
     new_game_status();
-    fireball_on = 1;
+    play.fireball_on = 1;
     bat_shapes[0].units_target = bat_shapes[0].units_now = 300;
     spawn_bullet(300 << 16, 200 << 16, 0, -0x10000, 0);
     spawn_particle(300 << 16, 200 << 16, 0, 0, 0, 1, 0);
@@ -155,8 +155,8 @@ TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
     EXPECT_EQ(progress.spare_bats, 2);
     EXPECT_EQ(bullets_in_flight(), 0);
     EXPECT_EQ(particles_alive(), 0);
-    EXPECT_EQ(fireball_on, 0);
-    EXPECT_EQ(bat_size_step, 3);
+    EXPECT_EQ(play.fireball_on, 0);
+    EXPECT_EQ(play.bat_size_step, 3);
     // FRIENDLY's bat comes back one step wider than normal.
     EXPECT_EQ(bat_shapes[0].units_now, 128 + BAT_WIDTH_STEP);
 }
@@ -165,38 +165,38 @@ TEST_F(LoopTest, TimedPowerupsEndOnlyOnHard) {
     for (int d : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
         SCOPED_TRACE(d);
         set_option_value(OPT_DIFFICULTY, d);
-        fireball_on = 1;
-        fireball_timer = 1500;
-        lasers_on = 1;
-        lasers_timer = 1500;
-        slow_bat_on = 1;
-        slow_bat_timer = 100;
+        play.fireball_on = 1;
+        play.fireball_timer = 1500;
+        play.lasers_on = 1;
+        play.lasers_timer = 1500;
+        play.slow_bat_on = 1;
+        play.slow_bat_timer = 100;
         const int i = ball_at(300, 200, 0, 0);
-        balls[i].ball_look = BALL_LOOK_FIRE;
+        play.balls[i].ball_look = BALL_LOOK_FIRE;
         bat.stuck_ball = i; // kept still
         for (int t = 0; t < 1501; t++) {
             logic_tick();
             if (t == 1499) {
-                EXPECT_EQ(fireball_on, 1);
+                EXPECT_EQ(play.fireball_on, 1);
             }
         }
-        EXPECT_EQ(slow_bat_on, 0);
-        EXPECT_EQ(fireball_on, d == DIFFICULTY_HARD ? 0 : 1);
-        EXPECT_EQ(lasers_on, d == DIFFICULTY_HARD ? 0 : 1);
-        EXPECT_EQ(balls[i].ball_look, d == DIFFICULTY_HARD ? BALL_LOOK_NORMAL : BALL_LOOK_FIRE);
+        EXPECT_EQ(play.slow_bat_on, 0);
+        EXPECT_EQ(play.fireball_on, d == DIFFICULTY_HARD ? 0 : 1);
+        EXPECT_EQ(play.lasers_on, d == DIFFICULTY_HARD ? 0 : 1);
+        EXPECT_EQ(play.balls[i].ball_look, d == DIFFICULTY_HARD ? BALL_LOOK_NORMAL : BALL_LOOK_FIRE);
         clear_balls();
     }
 }
 
 TEST_F(LoopTest, BonusTimersCountAndClearTheMessage) {
-    crystal_bonus_timer = 500;
+    play.crystal_bonus_timer = 500;
     int points = 0;
     for (int t = 0; t < 600; t++) {
         const int before = sounds_of(sound_points);
         logic_tick();
         points += sounds_of(sound_points) - before;
     }
-    EXPECT_EQ(crystal_bonus_timer, 0);
+    EXPECT_EQ(play.crystal_bonus_timer, 0);
     EXPECT_EQ(points, 5); // at 500, 400, 300, 200 and 100
 }
 
@@ -207,14 +207,14 @@ TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
     logic_tick();
     EXPECT_EQ(progress.board_complete, 1);
     EXPECT_EQ(progress.board_number, 2);
-    EXPECT_EQ(fade_active, 1);
+    EXPECT_EQ(play.fade_active, 1);
     int ticks = 1;
     while (progress.leave_board_loop == 0 && ticks < 1000) {
         logic_tick();
         ticks++;
     }
     EXPECT_EQ(ticks, 256);
-    EXPECT_EQ(fade_step, 255);
+    EXPECT_EQ(play.fade_step, 255);
     // The frame is skipped once the loop is to end.
     board_loop_end();
     EXPECT_EQ(progress.board_complete, 0);
@@ -230,13 +230,13 @@ TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
     int passes = 0;
     int logic_ticks_seen = 0;
     board_loop_setup();
-    EXPECT_EQ(max_ball_speed, 0x37FFF * 640 / 1280);
+    EXPECT_EQ(play.max_ball_speed, 0x37FFF * 640 / 1280);
     EXPECT_EQ(render_mode, 1);
     EXPECT_EQ(script().mouse_x, 320); // the pointer starts at the top middle
     EXPECT_EQ(script().mouse_y, 0);
     while (board_loop_pass() && passes < 10000) {
         passes++;
-        logic_ticks_seen = fade_step;
+        logic_ticks_seen = play.fade_step;
     }
     board_loop_end();
     timer_set_clock(nullptr);
@@ -262,18 +262,18 @@ TEST_F(LoopTest, APassThatFellBehindRunsAtMostSixTicks) {
     hand_now = 1000 * timer_freq;
     board_loop_setup();
     // The end-of-board fade counts the logic ticks: one step each.
-    fade_active = 1;
-    fade_step = 0;
+    play.fade_active = 1;
+    play.fade_step = 0;
     const int64_t tick = (timer_freq + 239) / 240;
     hand_now += 20 * tick; // twenty ticks behind: six run, fourteen are dropped
     board_loop_pass();
-    EXPECT_EQ(fade_step, 6);
+    EXPECT_EQ(play.fade_step, 6);
     hand_now += 5 * tick;
     board_loop_pass();
-    EXPECT_EQ(fade_step, 11);
+    EXPECT_EQ(play.fade_step, 11);
     hand_now += tick / 2; // half a tick: no logic
     board_loop_pass();
-    EXPECT_EQ(fade_step, 11);
+    EXPECT_EQ(play.fade_step, 11);
     timer_set_clock(nullptr);
 }
 
@@ -292,9 +292,9 @@ TEST_F(LoopTest, BoardStartSetsTheMaximumBallSpeedForTheDifficultyAndWidth) {
         SCOPED_TRACE(testing::Message() << c.w << " wide, difficulty " << c.difficulty);
         screen_w = c.w;
         set_option_value(OPT_DIFFICULTY, c.difficulty);
-        max_ball_speed = 0;
+        play.max_ball_speed = 0;
         board_loop_setup();
-        EXPECT_EQ(max_ball_speed, c.speed);
+        EXPECT_EQ(play.max_ball_speed, c.speed);
     }
 }
 

@@ -71,7 +71,7 @@ class BoardLoopWaitTest : public PlayTest {
         sleeps = 0;
         PlayRun run;
         board_loop_setup();
-        int32_t ticks = ticks_since_hit;
+        int32_t ticks = ::play.ticks_since_hit;
         int32_t frames = frames_this_second;
         int slow_frame_done = 0;
         int stall_done = 0;
@@ -79,8 +79,8 @@ class BoardLoopWaitTest : public PlayTest {
         for (;;) {
             const int going_on = board_loop_pass();
             run.passes++;
-            if (ticks_since_hit != ticks || frames_this_second != frames) {
-                ticks = ticks_since_hit;
+            if (::play.ticks_since_hit != ticks || frames_this_second != frames) {
+                ticks = ::play.ticks_since_hit;
                 frames = frames_this_second;
                 run.moments.push_back({fake_now, ticks, frames});
             }

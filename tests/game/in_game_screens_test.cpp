@@ -124,12 +124,12 @@ TEST_F(ScreensTest, PauseThenAKeyResumesWithNoTickLostOrGained) {
     board_loop_setup();
     const int b = ball_at(300, 300, 0x20000, -0x20000);
     // One pass with play running, so that the ball moves and is drawn.
-    while (balls[b].y == int_to_fix(300)) {
+    while (play.balls[b].y == int_to_fix(300)) {
         board_loop_pass();
     }
     blit(screen_image, board_before, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
     blit(screen_image, shown, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
-    const int32_t x = balls[b].x, y = balls[b].y;
+    const int32_t x = play.balls[b].x, y = play.balls[b].y;
     resume_key = KEY_A;
     screen_wait_hook = pause_player;
     script().keys[KEY_P] = 1;
@@ -137,17 +137,17 @@ TEST_F(ScreensTest, PauseThenAKeyResumesWithNoTickLostOrGained) {
     EXPECT_GT(panel_seen, 1000) << "the pause panel was not on the screen";
     // Ten seconds in the pause: the ball stands where it was, and the pass after the pause
     // runs no burst of ticks.
-    EXPECT_EQ(balls[b].x, x);
-    EXPECT_EQ(balls[b].y, y);
+    EXPECT_EQ(play.balls[b].x, x);
+    EXPECT_EQ(play.balls[b].y, y);
     EXPECT_EQ(board_changes(), 0) << "the panel left pixels behind";
     EXPECT_EQ(progress.game_state, GAME_PLAYING);
     EXPECT_EQ(progress.leave_board_loop, 0);
     int ticks = 0;
-    while (balls[b].y == y && ticks < 10) {
+    while (play.balls[b].y == y && ticks < 10) {
         board_loop_pass();
         ticks++;
     }
-    EXPECT_EQ(balls[b].y, y - int_to_fix(2)) << "one tick moves the ball by one step";
+    EXPECT_EQ(play.balls[b].y, y - int_to_fix(2)) << "one tick moves the ball by one step";
 }
 
 TEST_F(ScreensTest, EscapeInThePauseEndsTheGameWithoutANameEntry) {

@@ -266,6 +266,101 @@ TEST_F(ReplayTest, BoardOneIsClearedTheSameWayEveryTime) {
     RecordProperty("score", a.score);
 }
 
+// The end of a board as the rules left it: the score and spare bats, every cell of the grid, the
+// bat, the balls in play and the falling items, and a running digest of where they all were at
+// every tick on the way.
+struct EndState {
+    int ticks = 0;
+    int32_t score = 0;
+    int32_t spare_bats = 0;
+    int32_t board_number = 0;
+    std::vector<int32_t> grid;
+    std::vector<int32_t> positions;
+    uint64_t path = 0;
+};
+
+uint64_t path_digest = 0;
+
+void mix(uint64_t *h, int64_t v) {
+    *h = (*h ^ uint64_t(v)) * 1099511628211ull;
+}
+
+std::vector<int32_t> positions_now() {
+    std::vector<int32_t> v = {bat.x, bat.y, bat.in_play, bat.stuck_ball};
+    for (const Ball &b : play.balls) {
+        if (b.active != 0) {
+            v.insert(v.end(), {b.x, b.y, b.dx, b.dy, b.ball_look});
+        }
+    }
+    for (const FallingItem &it : play.falling_items) {
+        if (it.type != -1) {
+            v.insert(v.end(), {it.type, it.x, it.y, it.dy});
+        }
+    }
+    return v;
+}
+
+void digest_tick(int tick) {
+    mix(&path_digest, tick);
+    mix(&path_digest, progress.score);
+    for (int32_t p : positions_now()) {
+        mix(&path_digest, p);
+    }
+}
+
+EndState play_board_to_its_end(uint32_t seed) {
+    path_digest = 1469598103934665603ull;
+    after_tick = digest_tick;
+    const BoardResult r = play_board(false, seed, TICKS_PER_FRAME);
+    after_tick = nullptr;
+    EndState e;
+    e.ticks = r.ticks;
+    e.score = progress.score;
+    e.spare_bats = progress.spare_bats;
+    e.board_number = progress.board_number;
+    for (const BrickCell &cell : brick_grid) {
+        e.grid.insert(e.grid.end(), {cell.type, cell.hit_type, cell.timer});
+    }
+    e.positions = positions_now();
+    e.path = path_digest;
+    return e;
+}
+
+// Nothing of one board reaches the next but the game's progress: board 2 played after board 1
+// ends as board 2 played from a fresh state of play, with the same progress carried in and the
+// generator seeded the same at its start.
+TEST_F(ReplayTest, ABoardAfterAnotherPlaysAsFromAFreshStart) {
+    if (!pack_present(0) || board_packs[0].board_count < 2) {
+        GTEST_SKIP() << "pack 0 is not in the game folder";
+    }
+    new_game_progress();
+    new_game_status();
+    start_board_pack(0);
+    play_board_to_its_end(SEED);
+    ASSERT_EQ(progress.board_number, 2);
+    // What else a board can end with: the laser's cooldown and a bonus pop-up still running,
+    // many ticks without a hit, a star flash.
+    play.fire_cooldown = 40;
+    play.combo_timer = 150;
+    play.ticks_since_hit = 9990;
+    play.gold_star_flash = 300;
+    const GameProgress carried = progress;
+    const EndState after_one = play_board_to_its_end(SEED + 1);
+
+    play = PlayState{};
+    progress = carried;
+    const EndState alone = play_board_to_its_end(SEED + 1);
+
+    EXPECT_GT(after_one.ticks, 0);
+    EXPECT_EQ(alone.ticks, after_one.ticks);
+    EXPECT_EQ(alone.score, after_one.score);
+    EXPECT_EQ(alone.spare_bats, after_one.spare_bats);
+    EXPECT_EQ(alone.board_number, after_one.board_number);
+    EXPECT_EQ(alone.grid, after_one.grid);
+    EXPECT_EQ(alone.positions, after_one.positions);
+    EXPECT_EQ(alone.path, after_one.path) << "the boards went different ways before their ends";
+}
+
 // What a player sees of board 1: a picture stands in for the screen and takes both the frames
 // and the status bars. Pictures of the moments worth looking at go to build/status-shots/.
 struct LookState {
@@ -322,7 +417,7 @@ void look_after_tick(int tick) {
     if (progress.crystal_slots[1] != -1 && look.crystals_seen++ == 0) {
         save_look("board1_crystals");
     }
-    if ((crystal_bonus_timer > 0 || combo_timer > 0) && look.message_seen++ == 0) {
+    if ((play.crystal_bonus_timer > 0 || play.combo_timer > 0) && look.message_seen++ == 0) {
         save_look("board1_message");
     }
 }
@@ -433,16 +528,16 @@ void steer_recorded_game(ScriptedInput *in) {
         // Away from the ball, to the far wall, button still pressed and released.
         int lowest = -1;
         for (int i = 0; i < MAX_BALLS; i++) {
-            if (balls[i].active && (lowest == -1 || balls[i].y > balls[lowest].y)) {
+            if (play.balls[i].active && (lowest == -1 || play.balls[i].y > play.balls[lowest].y)) {
                 lowest = i;
             }
         }
-        const int ball_x = lowest >= 0 ? fix_to_int(balls[lowest].x) : 0;
+        const int ball_x = lowest >= 0 ? fix_to_int(play.balls[lowest].x) : 0;
         in->mickey_x = ball_x > screen_w / 2 ? -40 : 40;
     }
     script.spare_bats_low = progress.spare_bats < 2 ? progress.spare_bats : script.spare_bats_low;
-    script.saw_powerup = script.saw_powerup || lasers_on || fireball_on || iceball_on || slow_bat_on ||
-                         sticky_mode == 1 || bat_shapes[0].units_target != bat_shapes[0].units_now;
+    script.saw_powerup = script.saw_powerup || play.lasers_on || play.fireball_on || play.iceball_on || play.slow_bat_on ||
+                         play.sticky_mode == 1 || bat_shapes[0].units_target != bat_shapes[0].units_now;
     input().keys[KEY_ENTER] = 0;
     if ((progress.board_number == 2 && script.board_ticks == 900) || (progress.board_number == 3 && script.board_ticks == 2500)) {
         input().keys_pressed[KEY_P] = 1;

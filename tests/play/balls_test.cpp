@@ -40,7 +40,7 @@ TEST_F(BallTest, ProbesLookAheadOnlyInTheDirectionOfTravel) {
         EXPECT_EQ(brick_cell(6, 10).type, c.hit ? BRICK_BACK : BRICK_NORMAL);
         if (c.hit) {
             // The probe's axis is reversed.
-            EXPECT_TRUE(balls[i].dx == -c.dx || balls[i].dy == -c.dy);
+            EXPECT_TRUE(play.balls[i].dx == -c.dx || play.balls[i].dy == -c.dy);
         }
     }
 }
@@ -64,8 +64,8 @@ TEST_F(BallTest, DirectionBricksSendTheBallTheirWay) {
         put(6, 10, c.type);
         const int i = ball_at(px(), py(), c.dx, c.dy);
         ball_hits_bricks(i);
-        EXPECT_EQ(balls[i].dx, c.want_dx);
-        EXPECT_EQ(balls[i].dy, c.want_dy);
+        EXPECT_EQ(play.balls[i].dx, c.want_dx);
+        EXPECT_EQ(play.balls[i].dy, c.want_dy);
     }
     // A direction brick reacts to its first hit only and never breaks or scores.
     clear_brick_grid();
@@ -84,16 +84,16 @@ TEST_F(BallTest, StarsAreLitAndNeverBounce) {
     put(6, 10, BRICK_SILVER_OFF);
     const int i = ball_at(px(), py(), 0x8000, 0x4000);
     ball_hits_bricks(i);
-    EXPECT_EQ(balls[i].dx, 0x8000);
+    EXPECT_EQ(play.balls[i].dx, 0x8000);
     EXPECT_EQ(brick_cell(6, 10).type, BRICK_SILVER_ON);
     EXPECT_EQ(silver_stars_unlit, 0);
     // The last silver star pays 500 per lit silver star and starts the flash.
-    EXPECT_EQ(silver_star_flash, 700);
+    EXPECT_EQ(play.silver_star_flash, 700);
     EXPECT_EQ(progress.score, 500);
 }
 
 TEST_F(BallTest, FireballBlastsTheBlockButNotAfterLightingAStar) {
-    fireball_on = 1;
+    play.fireball_on = 1;
     for (int c = 5; c <= 7; c++) {
         for (int r = 9; r <= 11; r++) {
             brick_cell(c, r).type = BRICK_NORMAL;
@@ -129,7 +129,7 @@ TEST_F(BallTest, FireballBlastsTheBlockButNotAfterLightingAStar) {
 }
 
 TEST_F(BallTest, IceballPassesThroughIndestructibleAndLock) {
-    iceball_on = 1;
+    play.iceball_on = 1;
     for (int type : {int(BRICK_INDEST), int(BRICK_LOCK)}) {
         SCOPED_TRACE(type);
         clear_brick_grid();
@@ -138,8 +138,8 @@ TEST_F(BallTest, IceballPassesThroughIndestructibleAndLock) {
         const int indest = indestructible_count;
         const int i = ball_at(px(), py(), 0x8000, 0x4000);
         ball_hits_bricks(i);
-        EXPECT_EQ(balls[i].dx, 0x8000);
-        EXPECT_EQ(balls[i].dy, 0x4000);
+        EXPECT_EQ(play.balls[i].dx, 0x8000);
+        EXPECT_EQ(play.balls[i].dy, 0x4000);
         EXPECT_EQ(brick_cell(6, 10).type, BRICK_DYING);
         EXPECT_EQ(indestructible_count, indest - (type == BRICK_INDEST ? 1 : 0));
     }
@@ -161,34 +161,34 @@ TEST_F(BallTest, CombinationBonus) {
         SCOPED_TRACE(c.hits);
         clear_balls();
         progress.score = 0;
-        combo_timer = 0;
+        play.combo_timer = 0;
         sound_calls().clear();
         set_option_value(OPT_COMBINATION_HITS, c.option);
         const int i = ball_at(300, 200, 0x100, 0x100);
-        balls[i].combo_hits = c.hits;
-        balls[i].ticks_since_brick = 74;
+        play.balls[i].combo_hits = c.hits;
+        play.balls[i].ticks_since_brick = 74;
         update_balls();
         EXPECT_EQ(progress.score, 0); // 75 ticks are still within the combination
         update_balls();
         EXPECT_EQ(progress.score, c.points);
-        EXPECT_EQ(combo_timer, c.points ? 500 : 0);
+        EXPECT_EQ(play.combo_timer, c.points ? 500 : 0);
         EXPECT_EQ(sounds_of(sound_applause), c.points ? 1 : 0);
-        EXPECT_EQ(balls[i].combo_hits, 0);
-        EXPECT_EQ(balls[i].ticks_since_brick, 0);
+        EXPECT_EQ(play.balls[i].combo_hits, 0);
+        EXPECT_EQ(play.balls[i].ticks_since_brick, 0);
     }
 }
 
 TEST_F(BallTest, HitsCountTowardTheCombinationExceptForFireAndIce) {
     put(6, 10, BRICK_HARD);
     const int i = ball_at(px(), py(), 0x8000, 0);
-    balls[i].ticks_since_brick = 40;
+    play.balls[i].ticks_since_brick = 40;
     hit_brick(6, 10, 1, i);
-    EXPECT_EQ(balls[i].combo_hits, 1);
-    EXPECT_EQ(balls[i].ticks_since_brick, 0);
-    iceball_on = 1;
+    EXPECT_EQ(play.balls[i].combo_hits, 1);
+    EXPECT_EQ(play.balls[i].ticks_since_brick, 0);
+    play.iceball_on = 1;
     put(7, 10, BRICK_NORMAL);
     hit_brick(7, 10, 1, i);
-    EXPECT_EQ(balls[i].combo_hits, 1);
+    EXPECT_EQ(play.balls[i].combo_hits, 1);
 }
 
 // At 640 the playfield's inner edges are x 16 on the left, y 16 at the top and x 623 on the
@@ -217,8 +217,8 @@ TEST_F(BallTest, WallsBounceExactlyAtTheirEdgesWithTheirSounds) {
         sound_calls().clear();
         const int i = spawn_ball(c.x, c.y, c.dx, c.dy);
         update_balls();
-        EXPECT_EQ(balls[i].dx, c.want_dx);
-        EXPECT_EQ(balls[i].dy, c.want_dy);
+        EXPECT_EQ(play.balls[i].dx, c.want_dx);
+        EXPECT_EQ(play.balls[i].dy, c.want_dy);
         EXPECT_EQ(sounds_of(sound_bar_hit), c.bar_hits);
         EXPECT_EQ(sounds_of(sound_tophit), c.top_hits);
     }
@@ -228,14 +228,14 @@ TEST_F(BallTest, LosingOneOfSeveralBallsIsSilent) {
     ball_at(300, 478, 0, 0x40000);
     ball_at(300, 200, 0, 0x100);
     update_balls();
-    EXPECT_EQ(balls_in_play, 1);
-    EXPECT_EQ(balls[0].active, 0);
+    EXPECT_EQ(play.balls_in_play, 1);
+    EXPECT_EQ(play.balls[0].active, 0);
     EXPECT_EQ(bat.lost_fade, -1);
     EXPECT_EQ(sounds_of(sound_bat_fall), 0);
-    balls[1].y = 478 << 16;
-    balls[1].dy = 0x40000;
+    play.balls[1].y = 478 << 16;
+    play.balls[1].dy = 0x40000;
     update_balls();
-    EXPECT_EQ(balls_in_play, 0);
+    EXPECT_EQ(play.balls_in_play, 0);
     EXPECT_EQ(bat.lost_fade, 0);
     EXPECT_EQ(sounds_of(sound_bat_fall), 1);
 }
@@ -248,20 +248,20 @@ TEST_F(BallTest, PoolOfSixteenAndDoubling) {
     // A 4BALL brick with 16 in play adds none.
     put(10, 3, BRICK_4BALL);
     hit_brick(10, 3, 1, -1);
-    EXPECT_EQ(balls_in_play, 16);
+    EXPECT_EQ(play.balls_in_play, 16);
 
     clear_balls();
     ball_at(100, 200, 0x1000, 0x2000);
     ball_at(200, 200, -0x3000, -0x2000);
     ball_at(300, 200, 0x500, 0x700);
     double_balls();
-    EXPECT_EQ(balls_in_play, 6);
-    EXPECT_EQ(balls[3].dx, -0x1000);
-    EXPECT_EQ(balls[3].dy, -0x2000);
-    EXPECT_EQ(balls[4].dx, 0x3000);
-    EXPECT_EQ(balls[4].dy, -0x2000);
-    EXPECT_EQ(balls[5].x, balls[2].x);
-    for (const Ball &b : balls) {
+    EXPECT_EQ(play.balls_in_play, 6);
+    EXPECT_EQ(play.balls[3].dx, -0x1000);
+    EXPECT_EQ(play.balls[3].dy, -0x2000);
+    EXPECT_EQ(play.balls[4].dx, 0x3000);
+    EXPECT_EQ(play.balls[4].dy, -0x2000);
+    EXPECT_EQ(play.balls[5].x, play.balls[2].x);
+    for (const Ball &b : play.balls) {
         EXPECT_NE(b.active, 2);
     }
 }
@@ -269,9 +269,9 @@ TEST_F(BallTest, PoolOfSixteenAndDoubling) {
 TEST_F(BallTest, FourBallBrickInTheCornerSpawnsAllFour) {
     put(18, 23, BRICK_4BALL);
     hit_brick(18, 23, 1, -1);
-    EXPECT_EQ(balls_in_play, 4);
-    EXPECT_EQ(balls[0].dx, -80 * 640);
-    EXPECT_EQ(balls[3].dy, 80 * 640);
+    EXPECT_EQ(play.balls_in_play, 4);
+    EXPECT_EQ(play.balls[0].dx, -80 * 640);
+    EXPECT_EQ(play.balls[3].dy, 80 * 640);
     EXPECT_EQ(brick_cell(18, 23).type, BRICK_BACK);
     EXPECT_EQ(progress.score, 100);
 }
@@ -281,17 +281,17 @@ TEST_F(BallTest, SpeedChanges) {
     const int i = ball_at(300, 200, 0x3000, 0x4000); // speed 0x5000
     slow_down_ball(i);
     // Slowing raises a slow ball to the floor, above FRIENDLY's maximum.
-    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), floor_speed, 2.0);
+    EXPECT_NEAR(std::hypot(double(play.balls[i].dx), double(play.balls[i].dy)), floor_speed, 2.0);
     for (int k = 0; k < 10; k++) {
         speed_up_ball(i);
     }
-    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
-    const int32_t dx = balls[i].dx;
+    EXPECT_NEAR(std::hypot(double(play.balls[i].dx), double(play.balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
+    const int32_t dx = play.balls[i].dx;
     slow_down_ball(-1); // a blast: no ball, no change
-    EXPECT_EQ(balls[i].dx, dx);
-    balls[i].dx = balls[i].dy = 0;
+    EXPECT_EQ(play.balls[i].dx, dx);
+    play.balls[i].dx = play.balls[i].dy = 0;
     speed_up_ball(i);
-    EXPECT_EQ(balls[i].dx, 0);
+    EXPECT_EQ(play.balls[i].dx, 0);
 }
 
 TEST_F(BallTest, ServeSpeedByDifficulty) {
@@ -300,10 +300,10 @@ TEST_F(BallTest, ServeSpeedByDifficulty) {
         clear_balls();
         set_option_value(OPT_DIFFICULTY, d);
         const int i = serve_ball();
-        EXPECT_EQ(balls[i].dx, k[d] * 640);
-        EXPECT_EQ(balls[i].dy, -k[d] * 640);
-        EXPECT_EQ(balls[i].x >> 16, bat.x + 32);
-        EXPECT_EQ(balls[i].y >> 16, (bat.y >> 16) - 8 + 1);
+        EXPECT_EQ(play.balls[i].dx, k[d] * 640);
+        EXPECT_EQ(play.balls[i].dy, -k[d] * 640);
+        EXPECT_EQ(play.balls[i].x >> 16, bat.x + 32);
+        EXPECT_EQ(play.balls[i].y >> 16, (bat.y >> 16) - 8 + 1);
     }
     // FRIENDLY's serve is about 0.66 pixels per tick in each axis, under its maximum of 1.
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);

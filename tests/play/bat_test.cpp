@@ -47,7 +47,7 @@ TEST_F(BatTest, BounceAngleFollowsWhereTheBallStrikes) {
         bat.last_contact = 0;
         const int i = ball_on_bat(c.rel);
         bounce_off_bat(0, i);
-        EXPECT_NEAR(direction_degrees(balls[i]), c.angle, 0.01);
+        EXPECT_NEAR(direction_degrees(play.balls[i]), c.angle, 0.01);
     }
 }
 
@@ -56,17 +56,17 @@ TEST_F(BatTest, BounceAddsSpeedUpToTheLimitAndPlaysOncePerContact) {
     bat.last_contact = 0;
     bounce_off_bat(0, i);
     // NORMAL at 640: 640 * 2047 * 2 / 1280 = 2047 more than 1.0 pixel per tick.
-    const double s = std::hypot(double(balls[i].dx), double(balls[i].dy));
+    const double s = std::hypot(double(play.balls[i].dx), double(play.balls[i].dy));
     EXPECT_NEAR(s, 65536 + 2047, 2.0);
     EXPECT_EQ(sounds_of(sound_bat_hit), 1);
 
-    balls[i].dx = 0;
-    balls[i].dy = 0x100000; // 16 pixels per tick
+    play.balls[i].dx = 0;
+    play.balls[i].dy = 0x100000; // 16 pixels per tick
     bat.last_contact = 1;   // still touching: no second sound
     bounce_off_bat(0, i);
-    EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
+    EXPECT_NEAR(std::hypot(double(play.balls[i].dx), double(play.balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
     EXPECT_EQ(sounds_of(sound_bat_hit), 1);
-    EXPECT_EQ(ticks_since_hit, 0);
+    EXPECT_EQ(play.ticks_since_hit, 0);
 }
 
 // At 640 a bounce adds 640 * 2047 * (DIFFICULTY + 1) / 1280 and the limit is the difficulty's
@@ -84,7 +84,7 @@ TEST_F(BatTest, BounceSpeedStopsAtTheDifficultysLimit) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.difficulty);
         set_option_value(OPT_DIFFICULTY, c.difficulty);
-        max_ball_speed = c.limit;
+        play.max_ball_speed = c.limit;
         struct {
             int32_t before, after;
         } speeds[] = {
@@ -97,9 +97,9 @@ TEST_F(BatTest, BounceSpeedStopsAtTheDifficultysLimit) {
             SCOPED_TRACE(sp.before);
             clear_balls();
             const int i = ball_on_bat(32);
-            balls[i].dy = sp.before;
+            play.balls[i].dy = sp.before;
             bounce_off_bat(0, i);
-            EXPECT_NEAR(std::hypot(double(balls[i].dx), double(balls[i].dy)), sp.after, 2.0);
+            EXPECT_NEAR(std::hypot(double(play.balls[i].dx), double(play.balls[i].dy)), sp.after, 2.0);
         }
     }
 }
@@ -124,13 +124,13 @@ TEST_F(BatTest, BallBelowTheMiddle) {
     // In the middle zone it is left alone.
     int i = ball_at(bat.x + 30, low_y, 0x4000, 0x10000);
     bounce_off_bat(0, i);
-    EXPECT_EQ(balls[i].dx, 0x4000);
-    EXPECT_EQ(balls[i].dy, 0x10000);
+    EXPECT_EQ(play.balls[i].dx, 0x4000);
+    EXPECT_EQ(play.balls[i].dy, 0x10000);
     // At an end it is sent downward.
     i = ball_at(bat.x + 1, low_y, 0, 0x10000);
     bounce_off_bat(0, i);
-    EXPECT_GT(balls[i].dy, 0);
-    EXPECT_LT(balls[i].dx, 0);
+    EXPECT_GT(play.balls[i].dy, 0);
+    EXPECT_LT(play.balls[i].dx, 0);
 }
 
 TEST_F(BatTest, ContactZones) {
@@ -171,7 +171,7 @@ TEST_F(BatTest, KeyboardStepsAt640) {
     for (const KeyCase &c : key_cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " slow " << c.slow << " shift " << c.shift);
         set_option_value(OPT_CONTROL_SPEED, c.speed);
-        slow_bat_on = c.slow;
+        play.slow_bat_on = c.slow;
         bat.x = 300;
         std::memset(script().keys, 0, sizeof(script().keys));
         script().keys[KEY_RIGHT] = 1;
@@ -189,7 +189,7 @@ TEST_F(BatTest, KeyboardStepsAt640) {
 
 TEST_F(BatTest, SmallestMouseMoveAlwaysMovesAPixel) {
     set_option_value(OPT_CONTROL_SPEED, 0);
-    slow_bat_on = 1;
+    play.slow_bat_on = 1;
     bat.x = 300;
     script().mickey_x = 1;
     update_bat_input(0);
@@ -217,7 +217,7 @@ TEST_F(BatTest, JoystickStepsAt640) {
     for (const JoyCase &c : joy_cases) {
         SCOPED_TRACE(testing::Message() << "axis " << c.axis << " speed " << c.speed);
         set_option_value(OPT_CONTROL_SPEED, c.speed);
-        slow_bat_on = c.slow;
+        play.slow_bat_on = c.slow;
         bat.x = 300;
         script().joy_axis = c.axis;
         update_bat_input(0);
@@ -249,16 +249,16 @@ TEST_F(BatTest, WallSoundPlaysOnceWhenTheBatArrives) {
 TEST_F(BatTest, HeldBallFollowsTheBatAndIsReleasedByGrowing) {
     bat.stuck_ball = serve_ball();
     ASSERT_EQ(bat.stuck_ball, 0);
-    const int32_t x0 = balls[0].x;
+    const int32_t x0 = play.balls[0].x;
     script().keys[KEY_RIGHT] = 1;
     update_bat_input(0);
-    EXPECT_EQ(balls[0].x, x0 + ((bat.x - 320) << 16));
+    EXPECT_EQ(play.balls[0].x, x0 + ((bat.x - 320) << 16));
     script().keys[KEY_RIGHT] = 0;
 
     bat_shapes[0].units_target += BAT_WIDTH_STEP;
     step_bat_width();
     EXPECT_EQ(bat.stuck_ball, -1);
-    EXPECT_LT(balls[0].dy, 0);
+    EXPECT_LT(play.balls[0].dy, 0);
     EXPECT_EQ(bat.resize_pending, 1);
     EXPECT_EQ(bat_shapes[0].units_now, 128 + 2);
     for (int i = 0; i < 40; i++) {
@@ -268,7 +268,7 @@ TEST_F(BatTest, HeldBallFollowsTheBatAndIsReleasedByGrowing) {
 }
 
 TEST_F(BatTest, ServeIsLaunchedByTheButtonAndPlayBegins) {
-    sticky_mode = 2;
+    play.sticky_mode = 2;
     status_live = 0;
     bat.stuck_ball = serve_ball();
     update_bat_input(0);
@@ -276,23 +276,23 @@ TEST_F(BatTest, ServeIsLaunchedByTheButtonAndPlayBegins) {
     script().mouse_b = 1;
     update_bat_input(0);
     EXPECT_EQ(bat.stuck_ball, -1);
-    EXPECT_EQ(sticky_mode, 0);
+    EXPECT_EQ(play.sticky_mode, 0);
     EXPECT_EQ(status_live, 1);
 }
 
 TEST_F(BatTest, AClickShorterThanATickLaunchesAndFiresOnce) {
     // Pressed and released between two ticks: the next tick launches the served ball, and with
     // lasers a tap of the button or of Space fires one pair.
-    sticky_mode = 2;
+    play.sticky_mode = 2;
     bat.stuck_ball = serve_ball();
     script().mouse_pressed = 1;
     update_bat_input(0);
     EXPECT_EQ(bat.stuck_ball, -1);
-    lasers_on = 1;
+    play.lasers_on = 1;
     for (int source = 0; source < 2; source++) {
         SCOPED_TRACE(source);
         clear_bullets();
-        fire_cooldown = 0;
+        play.fire_cooldown = 0;
         if (source == 0) {
             script().mouse_pressed = 1;
         } else {
@@ -300,30 +300,30 @@ TEST_F(BatTest, AClickShorterThanATickLaunchesAndFiresOnce) {
         }
         update_bat_input(0);
         EXPECT_EQ(bullets_in_flight(), 2);
-        fire_cooldown = 0;
+        play.fire_cooldown = 0;
         update_bat_input(0);
         EXPECT_EQ(bullets_in_flight(), 2) << "the tap fired twice";
     }
 }
 
 TEST_F(BatTest, LasersFireOnlyWhenTheCooldownIsOver) {
-    lasers_on = 1;
+    play.lasers_on = 1;
     script().keys[KEY_SPACE] = 1;
     update_bat_input(0);
     EXPECT_EQ(bullets_in_flight(), 2);
-    EXPECT_EQ(fire_cooldown, 50);
+    EXPECT_EQ(play.fire_cooldown, 50);
     EXPECT_EQ(sounds_of(sound_laser), 1);
     // Space held requests fire every tick, but the cooldown holds it back.
     update_bat_input(0);
     EXPECT_EQ(bullets_in_flight(), 2);
     // Both bullets start inside the bat's width, one per end.
-    EXPECT_EQ(bullets[0].x >> 16, bat.x);
-    EXPECT_EQ(bullets[1].x >> 16, bat.x + 64 - bullet_pic_w[0]);
-    EXPECT_EQ(bullets[0].dy, -0x4FFFF * 640 / 1024);
+    EXPECT_EQ(play.bullets[0].x >> 16, bat.x);
+    EXPECT_EQ(play.bullets[1].x >> 16, bat.x + 64 - bullet_pic_w[0]);
+    EXPECT_EQ(play.bullets[0].dy, -0x4FFFF * 640 / 1024);
 }
 
 TEST_F(BatTest, MouseAndSpaceShareTheFireState) {
-    lasers_on = 1;
+    play.lasers_on = 1;
     // Both held: the shared state blocks every request.
     script().mouse_b = 1;
     script().keys[KEY_SPACE] = 1;
@@ -343,7 +343,7 @@ TEST_F(BatTest, MouseAndSpaceShareTheFireState) {
 TEST_F(BatTest, LostBallFallAndReturn) {
     start_lost_ball();
     EXPECT_EQ(bat.lost_fade, 0);
-    EXPECT_EQ(fade_active, 1);
+    EXPECT_EQ(play.fade_active, 1);
     EXPECT_EQ(sounds_of(sound_bat_fall), 1);
     int ticks = 0;
     while (bat.lost_fade <= 254 && ticks < 1000) {
@@ -355,7 +355,7 @@ TEST_F(BatTest, LostBallFallAndReturn) {
     EXPECT_GT(bat.y, 448 << 16);
     reset_bat_after_loss();
     EXPECT_EQ(bat.in_play, 0);
-    sticky_mode = 0;
+    play.sticky_mode = 0;
     ticks = 0;
     while (bat.in_play == 0 && ticks < 1000) {
         step_bat_return();
@@ -364,20 +364,20 @@ TEST_F(BatTest, LostBallFallAndReturn) {
     EXPECT_LT(ticks, 300);
     EXPECT_EQ(bat.y, 448 << 16); // back at rest
     EXPECT_EQ(bat.lost_fade, -1);
-    EXPECT_EQ(sticky_mode, 2);
-    EXPECT_EQ(balls_in_play, 1);
+    EXPECT_EQ(play.sticky_mode, 2);
+    EXPECT_EQ(play.balls_in_play, 1);
     EXPECT_EQ(bat.stuck_ball, 0);
 }
 
 TEST_F(BatTest, StickyBatHoldsOneBallAndBouncesTheNext) {
-    sticky_mode = 1;
+    play.sticky_mode = 1;
     const int y = (bat.y >> 16) - ball_pic_h[0] - 1;
     const int first = ball_at(bat.x + 20, y, 0, 0x10000);
     const int second = ball_at(bat.x + 40, y, 0, 0x10000);
     update_balls();
     EXPECT_EQ(bat.stuck_ball, first);
-    EXPECT_EQ(balls[first].y >> 16, (bat.y >> 16) - ball_pic_h[0] + 1);
-    EXPECT_LT(balls[second].dy, 0);
+    EXPECT_EQ(play.balls[first].y >> 16, (bat.y >> 16) - ball_pic_h[0] + 1);
+    EXPECT_LT(play.balls[second].dy, 0);
     EXPECT_EQ(sounds_of(sound_bat_sticky), 1);
 }
 

@@ -33,7 +33,7 @@ TEST_F(BulletTest, PassesThroughStarsAndStopsAtTheFirstBrick) {
 }
 
 TEST_F(BulletTest, BulletsAreNotDirectEvenWithTheFireball) {
-    fireball_on = 1;
+    play.fireball_on = 1;
     put(6, 10, BRICK_HARD);
     drop_onto(6, 10);
     update_bullets();
@@ -62,24 +62,24 @@ TEST_F(BulletTest, RainDropsOnSpecialBricks) {
         update_bullets();
         EXPECT_EQ(brick_cell(6, 10).type, c.after);
         EXPECT_EQ(progress.score, c.points);
-        EXPECT_EQ(balls_in_play, c.balls);
+        EXPECT_EQ(play.balls_in_play, c.balls);
         EXPECT_EQ(bullets_in_flight(), c.drops);
     }
 }
 
 TEST_F(BulletTest, LaserAgainstTheRightWallFliesStraightUp) {
     bat.x = playfield_right - 64 + 1;
-    lasers_on = 1;
+    play.lasers_on = 1;
     script().keys[KEY_SPACE] = 1;
     update_bat_input(0);
     ASSERT_EQ(bullets_in_flight(), 2);
-    const int32_t x = bullets[1].x;
+    const int32_t x = play.bullets[1].x;
     for (int i = 0; i < 50; i++) {
         update_bullets();
     }
-    EXPECT_EQ(bullets[1].active, 1);
-    EXPECT_EQ(bullets[1].x, x);
-    EXPECT_LE((bullets[1].x >> 16) + bullet_pic_w[0] - 2, playfield_right);
+    EXPECT_EQ(play.bullets[1].active, 1);
+    EXPECT_EQ(play.bullets[1].x, x);
+    EXPECT_LE((play.bullets[1].x >> 16) + bullet_pic_w[0] - 2, playfield_right);
     // Off the top, it is gone.
     for (int i = 0; i < 200; i++) {
         update_bullets();
@@ -92,24 +92,24 @@ TEST_F(BulletTest, SideShotNextToAWallVanishesOnItsFirstUpdate) {
     hit_brick(0, 12, 1, -1);
     ASSERT_EQ(bullets_in_flight(), 2);
     update_bullets();
-    EXPECT_EQ(bullets[0].active, 0); // the left shot started inside the wall
-    EXPECT_EQ(bullets[1].active, 1);
+    EXPECT_EQ(play.bullets[0].active, 0); // the left shot started inside the wall
+    EXPECT_EQ(play.bullets[1].active, 1);
 }
 
 TEST_F(BulletTest, EverySpawnDelaysTheNextLaser) {
     spawn_bullet(100 << 16, 100 << 16, 0, 0x100, BULLET_RAIN);
-    EXPECT_EQ(fire_cooldown, 50);
+    EXPECT_EQ(play.fire_cooldown, 50);
     for (int i = 0; i < 20; i++) {
         update_bullets();
     }
-    EXPECT_EQ(fire_cooldown, 30);
+    EXPECT_EQ(play.fire_cooldown, 30);
     for (int i = 0; i < MAX_BULLETS; i++) {
         spawn_bullet(100 << 16, 300 << 16, 0, 0, BULLET_RAIN);
     }
     EXPECT_EQ(bullets_in_flight(), MAX_BULLETS);
-    fire_cooldown = 7;
+    play.fire_cooldown = 7;
     spawn_bullet(100 << 16, 300 << 16, 0, 0, BULLET_RAIN); // no room: nothing changes
-    EXPECT_EQ(fire_cooldown, 7);
+    EXPECT_EQ(play.fire_cooldown, 7);
 }
 
 } // namespace
@@ -123,8 +123,8 @@ TEST_F(BulletTest, ClearingTakesTheBulletsOffTheScreenImage) {
     clear_to_color(pic, 0xFFFFFF);
     screen_image = image;
     bullet_gfx[0] = pic;
-    for (Bullet &b : bullets) {
-        b.save_under = create_bitmap_ex(32, BULLET_SAVE_SIZE, BULLET_SAVE_SIZE);
+    for (Bullet &b : play.bullets) {
+        save_under_of(b) = create_bitmap_ex(32, BULLET_SAVE_SIZE, BULLET_SAVE_SIZE);
     }
     spawn_bullet(200 << 16, 300 << 16, 0, -0x10000, 0);
     save_under_bullets();
@@ -132,9 +132,9 @@ TEST_F(BulletTest, ClearingTakesTheBulletsOffTheScreenImage) {
     EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0xFFFFFFu);
     clear_bullets();
     EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0x123456u);
-    for (Bullet &b : bullets) {
-        destroy_bitmap(b.save_under);
-        b.save_under = nullptr;
+    for (Bullet &b : play.bullets) {
+        destroy_bitmap(save_under_of(b));
+        save_under_of(b) = nullptr;
     }
     screen_image = nullptr;
     bullet_gfx[0] = nullptr;

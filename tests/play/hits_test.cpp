@@ -57,7 +57,7 @@ TEST_F(HitTest, EveryRuleAndItsScore) {
         clear_brick_grid();
         put(9, 12, c.type);
         progress.score = 0;
-        iceball_on = c.ice;
+        play.iceball_on = c.ice;
         const int left = bricks_left;
         // The iceball's hits come from a ball: a destroying hit without one clears the cell.
         clear_balls();
@@ -68,12 +68,12 @@ TEST_F(HitTest, EveryRuleAndItsScore) {
         EXPECT_EQ(brick_cell(9, 12).type, c.after);
         EXPECT_EQ(progress.score, c.points);
         EXPECT_EQ(bricks_left - left, c.left);
-        iceball_on = 0;
+        play.iceball_on = 0;
     }
 }
 
 TEST_F(HitTest, DyingCellScoresWhenItsTimerReachesTwelve) {
-    iceball_on = 1;
+    play.iceball_on = 1;
     put(9, 12, BRICK_DHARD);
     const int i = ball_at(200, 200, 0x100, 0x100);
     hit_brick(9, 12, 1, i);
@@ -99,19 +99,19 @@ TEST_F(HitTest, SideShotsOnlyFromDirectHits) {
     EXPECT_EQ(bullets_in_flight(), 0);
     hit_brick(9, 12, 1, -1);
     ASSERT_EQ(bullets_in_flight(), 2);
-    EXPECT_EQ(bullets[0].kind, 2);
-    EXPECT_EQ(bullets[0].dx, -80 * 640);
-    EXPECT_EQ(bullets[1].kind, 3);
-    EXPECT_EQ(bullets[1].x, (playfield_left << 16) + 10 * brick_w);
+    EXPECT_EQ(play.bullets[0].kind, 2);
+    EXPECT_EQ(play.bullets[0].dx, -80 * 640);
+    EXPECT_EQ(play.bullets[1].kind, 3);
+    EXPECT_EQ(play.bullets[1].x, (playfield_left << 16) + 10 * brick_w);
     EXPECT_EQ(sounds_of(sound_laser), 1);
 
     clear_bullets();
     put(4, 6, BRICK_YFIRE);
     hit_brick(4, 6, 1, -1);
     ASSERT_EQ(bullets_in_flight(), 2);
-    EXPECT_EQ(bullets[0].kind, 4);
-    EXPECT_EQ(bullets[0].dy, -80 * 640);
-    EXPECT_EQ(bullets[1].y, (playfield_top << 16) + 7 * brick_h);
+    EXPECT_EQ(play.bullets[0].kind, 4);
+    EXPECT_EQ(play.bullets[0].dy, -80 * 640);
+    EXPECT_EQ(play.bullets[1].y, (playfield_top << 16) + 7 * brick_h);
 }
 
 TEST_F(HitTest, ExplosiveChainsRunElevenOrTwelveTicksApart) {
@@ -182,23 +182,23 @@ TEST_F(HitTest, StarsAndTheirBonus) {
         light_star(c, 2);
     }
     EXPECT_EQ(progress.score, 0);
-    EXPECT_EQ(silver_star_flash, 0);
+    EXPECT_EQ(play.silver_star_flash, 0);
     light_star(5, 2);
     EXPECT_EQ(progress.score, 3000);
-    EXPECT_EQ(silver_star_flash, 700);
+    EXPECT_EQ(play.silver_star_flash, 700);
     EXPECT_EQ(sounds_of(sound_star), 6);
 
     // The flash blinks the lit stars white and back every 50 ticks and ends white.
     reset_brick_effects();
     int changes = 0;
     int8_t last = brick_cell(0, 2).type;
-    while (silver_star_flash > 0) {
+    while (play.silver_star_flash > 0) {
         blink_stars(0);
         if (brick_cell(0, 2).type != last) {
             changes++;
             last = brick_cell(0, 2).type;
         }
-        silver_star_flash--;
+        play.silver_star_flash--;
     }
     EXPECT_EQ(changes, 15); // at flash 700, 650, ... 50 and the last at 49
     EXPECT_EQ(brick_cell(0, 2).type, BRICK_SILVER_WHITE);
@@ -236,13 +236,13 @@ TEST_F(HitTest, UnlockAndWeaken) {
     put(3, 1, BRICK_INDEST);
     put(4, 1, BRICK_INV);
     hit_brick(2, 1, 1, -1);
-    EXPECT_EQ(unlock_pending, 1);
+    EXPECT_EQ(play.unlock_pending, 1);
     EXPECT_EQ(sounds_of(sound_unlock), 1);
     const int left = bricks_left;
     unlock_bricks();
     EXPECT_EQ(brick_cell(1, 1).type, BRICK_NORMAL);
     EXPECT_EQ(bricks_left, left + 1);
-    EXPECT_EQ(unlock_pending, 0);
+    EXPECT_EQ(play.unlock_pending, 0);
     weaken_bricks();
     EXPECT_EQ(brick_cell(3, 1).type, BRICK_NORMAL);
     EXPECT_EQ(brick_cell(4, 1).type, BRICK_REVEALED);

@@ -19,15 +19,15 @@ class ItemTest : public PlayTest {
         set_option_value(OPT_PARTICLE_AMOUNTS, 0);
         fill_item_chances();
         reset_powerups();
-        sticky_mode = 0;
+        play.sticky_mode = 0;
         progress.spare_bats = 2;
     }
 
     // The type of the item that the last drop put in the air (the highest slot in use).
     static int dropped_type() {
         for (int i = 0; i < MAX_ITEMS; i++) {
-            if (falling_items[i].type != -1) {
-                return falling_items[i].type;
+            if (play.falling_items[i].type != -1) {
+                return play.falling_items[i].type;
             }
         }
         return -1;
@@ -48,7 +48,7 @@ class ItemTest : public PlayTest {
     static int item_at(int t, int x, int y) {
         drop_item(0, 0, t);
         for (int i = MAX_ITEMS - 1; i >= 0; i--) {
-            FallingItem &it = falling_items[i];
+            FallingItem &it = play.falling_items[i];
             if (it.type == t && it.drawn_x == -1 && it.x == int_to_fix(playfield_left)) {
                 it.x = int_to_fix(x);
                 it.y = int_to_fix(y);
@@ -148,20 +148,20 @@ TEST_F(ItemTest, ChancesByDifficulty) {
 
 TEST_F(ItemTest, DropTakesTheHighestFreeSlotAndASeventhIsLost) {
     drop_item(3, 4, ITEM_LASERS);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].type, ITEM_LASERS);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].x, int_to_fix(playfield_left) + 3 * brick_wc);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].y, int_to_fix(playfield_top) + 4 * brick_h);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].fade, 0);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].fade_target, 256);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].dy, -0x30 * 640); // it hops up
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].type, ITEM_LASERS);
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].x, int_to_fix(playfield_left) + 3 * brick_wc);
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].y, int_to_fix(playfield_top) + 4 * brick_h);
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].fade, 0);
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].fade_target, 256);
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].dy, -0x30 * 640); // it hops up
     EXPECT_EQ(sounds_of(sound_powerup_appear), 1);
     EXPECT_EQ(particles_alive(), 8);
     for (int k = 0; k < 6; k++) {
         drop_item(3, 4, ITEM_SPEED_UP);
     }
     EXPECT_EQ(items_in_air(), MAX_ITEMS);
-    EXPECT_EQ(falling_items[0].type, ITEM_SPEED_UP);
-    EXPECT_EQ(falling_items[MAX_ITEMS - 1].type, ITEM_LASERS);
+    EXPECT_EQ(play.falling_items[0].type, ITEM_SPEED_UP);
+    EXPECT_EQ(play.falling_items[MAX_ITEMS - 1].type, ITEM_LASERS);
     EXPECT_EQ(sounds_of(sound_powerup_appear), 6);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ItemTest, FallingByDifficultyUntilBelowTheScreen) {
         set_option_value(OPT_DIFFICULTY, c.difficulty);
         clear_items();
         drop_item(9, 0, ITEM_SLOW_BAT);
-        FallingItem &it = falling_items[MAX_ITEMS - 1];
+        FallingItem &it = play.falling_items[MAX_ITEMS - 1];
         const int32_t start = it.y;
         const int32_t first_dy = it.dy;
         update_items();
@@ -206,11 +206,11 @@ TEST_F(ItemTest, TwoItemsCaughtInOneTickEachPlayTheirSound) {
     sound_calls().clear();
     catch_items();
     EXPECT_EQ(sounds_of(sound_collect), 2);
-    EXPECT_EQ(falling_items[a].fade_target, 0);
-    EXPECT_EQ(falling_items[b].fade_target, 0);
-    EXPECT_EQ(falling_items[a].fade, 1);
-    EXPECT_EQ(falling_items[miss].fade_target, 256);
-    EXPECT_EQ(slow_bat_on, 1);
+    EXPECT_EQ(play.falling_items[a].fade_target, 0);
+    EXPECT_EQ(play.falling_items[b].fade_target, 0);
+    EXPECT_EQ(play.falling_items[a].fade, 1);
+    EXPECT_EQ(play.falling_items[miss].fade_target, 256);
+    EXPECT_EQ(play.slow_bat_on, 1);
     EXPECT_EQ(progress.extra_letters[0], 1);
     // 32 sparks for each catch rise from the bat.
     EXPECT_EQ(particles_alive(), 8 * 3 + 2 * 32);
@@ -218,24 +218,24 @@ TEST_F(ItemTest, TwoItemsCaughtInOneTickEachPlayTheirSound) {
     catch_items();
     EXPECT_EQ(sounds_of(sound_collect), 2);
     update_items();
-    EXPECT_EQ(falling_items[a].fade, 0);
-    EXPECT_NE(falling_items[a].type, -1);
+    EXPECT_EQ(play.falling_items[a].fade, 0);
+    EXPECT_NE(play.falling_items[a].type, -1);
 }
 
 TEST_F(ItemTest, FireballOnHardEndsARunningIceballAtOnce) {
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_HARD);
     const int ball = ball_at(300, 300, 0x10000, -0x10000);
     collect(ITEM_ICEBALL);
-    EXPECT_EQ(iceball_on, 1);
-    EXPECT_EQ(iceball_timer, 1000);
-    EXPECT_EQ(balls[ball].ball_look, BALL_LOOK_ICE);
+    EXPECT_EQ(play.iceball_on, 1);
+    EXPECT_EQ(play.iceball_timer, 1000);
+    EXPECT_EQ(play.balls[ball].ball_look, BALL_LOOK_ICE);
     sound_calls().clear();
     collect(ITEM_FIREBALL);
-    EXPECT_EQ(iceball_on, 0);
-    EXPECT_EQ(iceball_timer, -1);
-    EXPECT_EQ(fireball_on, 1);
-    EXPECT_EQ(fireball_timer, 1500);
-    EXPECT_EQ(balls[ball].ball_look, BALL_LOOK_FIRE);
+    EXPECT_EQ(play.iceball_on, 0);
+    EXPECT_EQ(play.iceball_timer, -1);
+    EXPECT_EQ(play.fireball_on, 1);
+    EXPECT_EQ(play.fireball_timer, 1500);
+    EXPECT_EQ(play.balls[ball].ball_look, BALL_LOOK_FIRE);
     ASSERT_EQ(sounds_of(sound_fire), 1);
     for (const SoundCall &c : sound_calls()) {
         if (c.number == sound_fire) {
@@ -261,18 +261,18 @@ TEST_F(ItemTest, BatWidthStepsAndTheirLimits) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         set_option_value(OPT_DIFFICULTY, c.difficulty);
-        bat_size_step = c.step;
-        sticky_mode = 1;
-        lasers_on = 1;
-        lasers_timer = 99;
+        play.bat_size_step = c.step;
+        play.sticky_mode = 1;
+        play.lasers_on = 1;
+        play.lasers_timer = 99;
         const int32_t units = bat_shapes[0].units_target;
         collect(c.item);
-        EXPECT_EQ(bat_size_step, c.step_after);
+        EXPECT_EQ(play.bat_size_step, c.step_after);
         EXPECT_EQ(bat_shapes[0].units_target - units, c.units_change);
         // The rest happens whether or not the width changed.
-        EXPECT_EQ(sticky_mode, 0);
-        EXPECT_EQ(lasers_on, 0);
-        EXPECT_EQ(lasers_timer, -1);
+        EXPECT_EQ(play.sticky_mode, 0);
+        EXPECT_EQ(play.lasers_on, 0);
+        EXPECT_EQ(play.lasers_timer, -1);
         EXPECT_EQ(bat_look.green, 1);
         EXPECT_EQ(bat_look.red, 0);
         EXPECT_EQ(bat_look.tick, 0);
@@ -284,7 +284,7 @@ TEST_F(ItemTest, ExpandLaunchesAHeldBall) {
     bat.stuck_ball = ball;
     collect(ITEM_EXPAND_BAT);
     EXPECT_EQ(bat.stuck_ball, -1);
-    EXPECT_LT(balls[ball].dy, 0);
+    EXPECT_LT(play.balls[ball].dy, 0);
 }
 
 TEST_F(ItemTest, ExtraBatUpToFiveAndItsIconWaits) {
@@ -300,10 +300,10 @@ TEST_F(ItemTest, FiveLettersGiveTheBonusAndABat) {
     const int order[] = {3, 0, 0, 4, 1, 2}; // R, E, E again, A, X, T
     for (int k = 0; k < 5; k++) {
         collect(ITEM_LETTER_E + order[k]);
-        EXPECT_EQ(extra_bonus_timer, 0);
+        EXPECT_EQ(play.extra_bonus_timer, 0);
     }
     collect(ITEM_LETTER_E + order[5]);
-    EXPECT_EQ(extra_bonus_timer, 500);
+    EXPECT_EQ(play.extra_bonus_timer, 500);
     EXPECT_EQ(progress.spare_bats, 2);
     for (int i = 0; i < NUM_EXTRA_LETTERS; i++) {
         EXPECT_EQ(progress.extra_letters[i], 0) << i;
@@ -330,13 +330,13 @@ TEST_F(ItemTest, CrystalsFillTheSlotsAndScoreTheThird) {
             s = -1;
         }
         progress.score = 0;
-        crystal_bonus_timer = 0;
+        play.crystal_bonus_timer = 0;
         collect(ITEM_CRYSTAL_0 + c.colours[0]);
         collect(ITEM_CRYSTAL_0 + c.colours[1]);
         EXPECT_EQ(progress.score, 0);
         collect(ITEM_CRYSTAL_0 + c.colours[2]);
         EXPECT_EQ(progress.score, c.points);
-        EXPECT_EQ(crystal_bonus_timer, c.points ? 500 : 0);
+        EXPECT_EQ(play.crystal_bonus_timer, c.points ? 500 : 0);
         for (int i = 0; i < 3; i++) {
             EXPECT_EQ(progress.crystal_slots[i], c.colours[i]);
         }
@@ -353,8 +353,8 @@ TEST_F(ItemTest, CrystalsFillTheSlotsAndScoreTheThird) {
 TEST_F(ItemTest, PendingAndImmediateBrickChanges) {
     collect(ITEM_WEAKEN_BRICKS);
     collect(ITEM_GROW_EXPLODE);
-    EXPECT_EQ(weaken_pending, 1);
-    EXPECT_EQ(grow_pending, 1);
+    EXPECT_EQ(play.weaken_pending, 1);
+    EXPECT_EQ(play.grow_pending, 1);
     put(4, 4, BRICK_EXPL);
     collect(ITEM_IGNITE_EXPLODE);
     EXPECT_EQ(brick_cell(4, 4).type, BRICK_EXPLODING);
@@ -377,7 +377,7 @@ TEST_F(ItemTest, RainShowerStaysInsideThePlayfield) {
         start_rain();
         EXPECT_EQ(bullets_in_flight(), 20);
         EXPECT_EQ(sounds_of(sound_rain), 1);
-        for (const Bullet &b : bullets) {
+        for (const Bullet &b : play.bullets) {
             if (!b.active) {
                 continue;
             }
@@ -392,17 +392,17 @@ TEST_F(ItemTest, RainShowerStaysInsideThePlayfield) {
 
 TEST_F(ItemTest, LasersAndStickyBat) {
     collect(ITEM_STICKY_BAT);
-    EXPECT_EQ(sticky_mode, 1);
+    EXPECT_EQ(play.sticky_mode, 1);
     EXPECT_EQ(bat_look.red + bat_look.green + bat_look.blue, 2);
     collect(ITEM_LASERS);
-    EXPECT_EQ(lasers_on, 1);
-    EXPECT_EQ(lasers_timer, 1500);
-    EXPECT_EQ(sticky_mode, 0);
+    EXPECT_EQ(play.lasers_on, 1);
+    EXPECT_EQ(play.lasers_timer, 1500);
+    EXPECT_EQ(play.sticky_mode, 0);
     EXPECT_EQ(bat_look.red, 1);
     EXPECT_EQ(bat_look.green, 0);
     collect(ITEM_STICKY_BAT);
-    EXPECT_EQ(lasers_on, 0);
-    EXPECT_EQ(lasers_timer, -1);
+    EXPECT_EQ(play.lasers_on, 0);
+    EXPECT_EQ(play.lasers_timer, -1);
 }
 
 TEST_F(ItemTest, ResetPowerupsFreesTheSlotsAndTurnsEverythingOff) {
@@ -413,15 +413,15 @@ TEST_F(ItemTest, ResetPowerupsFreesTheSlotsAndTurnsEverythingOff) {
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
     reset_powerups();
     EXPECT_EQ(items_in_air(), 0);
-    EXPECT_EQ(sticky_mode, 2);
-    EXPECT_EQ(bat_size_step, 3);
-    EXPECT_EQ(fireball_on + lasers_on + slow_bat_on + iceball_on, 0);
-    EXPECT_EQ(fireball_timer, -1);
-    EXPECT_EQ(lasers_timer, -1);
-    EXPECT_EQ(slow_bat_timer, -1);
-    for (const FallingItem &it : falling_items) {
-        ASSERT_NE(it.save_under, nullptr);
-        EXPECT_EQ(it.save_under->w, item_size());
+    EXPECT_EQ(play.sticky_mode, 2);
+    EXPECT_EQ(play.bat_size_step, 3);
+    EXPECT_EQ(play.fireball_on + play.lasers_on + play.slow_bat_on + play.iceball_on, 0);
+    EXPECT_EQ(play.fireball_timer, -1);
+    EXPECT_EQ(play.lasers_timer, -1);
+    EXPECT_EQ(play.slow_bat_timer, -1);
+    for (const FallingItem &it : play.falling_items) {
+        ASSERT_NE(save_under_of(it), nullptr);
+        EXPECT_EQ(save_under_of(it)->w, item_size());
     }
 }
 
@@ -443,29 +443,29 @@ TEST_F(ItemTest, DrawingFadesInAndErasingRestoresTheScreenImage) {
     item_table[ITEM_SLOW_BAT].picture = picture;
 
     const int i = item_at(ITEM_SLOW_BAT, 100, 200);
-    falling_items[i].fade = 128;
+    play.falling_items[i].fade = 128;
     save_under_items();
     draw_items();
     const int half = getpixel(image, 100 + s / 2, 200 + s / 2);
     EXPECT_NE(half, 0xFFFFFF);
     EXPECT_NE(half, getpixel(copy, 100 + s / 2, 200 + s / 2));
     // Fully faded in, before the end fade: copied as it is.
-    falling_items[i].fade = 256;
+    play.falling_items[i].fade = 256;
     erase_items();
     save_under_items();
     draw_items();
     EXPECT_EQ(getpixel(image, 100, 200), 0xFFFFFF);
     EXPECT_EQ(getpixel(image, 100 + s - 1, 200 + s - 1), 0xFFFFFF);
     // The end-of-board fade takes it away.
-    fade_step = 256;
+    play.fade_step = 256;
     erase_items();
     save_under_items();
     draw_items();
     EXPECT_EQ(getpixel(image, 100 + s / 2, 200 + s / 2), getpixel(copy, 100 + s / 2, 200 + s / 2));
-    fade_step = 0;
+    play.fade_step = 0;
     // Once freed, its last picture still comes off.
     draw_items();
-    falling_items[i].type = -1;
+    play.falling_items[i].type = -1;
     erase_items();
     int differ = 0;
     for (int y = 190; y < 200 + s + 10; y++) {

@@ -8,7 +8,7 @@ class ParticleTest : public PlayTest {};
 
 int updates_until_freed(int slot) {
     int n = 0;
-    while (particles[slot].active && n < 1000) {
+    while (play.particles[slot].active && n < 1000) {
         update_particles();
         n++;
     }
@@ -56,12 +56,12 @@ TEST_F(ParticleTest, AmountsSetTheUsablePoolAndTheBurst) {
 
 TEST_F(ParticleTest, VelocityIsInThousandTwentyFourthsOfTheWidth) {
     spawn_particle(0, 0, 1024, -2048, 0, 1, 0);
-    EXPECT_EQ(particles[0].dx, 640);
-    EXPECT_EQ(particles[0].dy, -1280);
-    EXPECT_EQ(particles[0].life, 0xFF0000);
+    EXPECT_EQ(play.particles[0].dx, 640);
+    EXPECT_EQ(play.particles[0].dy, -1280);
+    EXPECT_EQ(play.particles[0].life, 0xFF0000);
     update_particles();
-    EXPECT_EQ(particles[0].x, 640);
-    EXPECT_EQ(particles[0].life, 0xFE0000);
+    EXPECT_EQ(play.particles[0].x, 640);
+    EXPECT_EQ(play.particles[0].life, 0xFE0000);
 }
 
 TEST_F(ParticleTest, RampFilesHoldExactly256Entries) {

@@ -61,18 +61,10 @@ class PlayTest : public ::testing::Test {
         clear_brick_grid();
         bricks_left = indestructible_count = explosive_count = 0;
         silver_stars_unlit = gold_stars_unlit = 0;
-        silver_star_flash = gold_star_flash = 0;
-        ticks_since_hit = unlock_pending = 0;
-        progress.score = 0;
-        progress.board_complete = fade_active = fade_step = last_brick_ticks = 0;
-        progress.leave_board_loop = 0;
+        // A fresh state of play and a fresh game, as a board and a game start.
+        play = PlayState{};
+        progress = GameProgress{};
         progress.game_state = GAME_PLAYING;
-        combo_timer = extra_bonus_timer = crystal_bonus_timer = 0;
-        sticky_mode = 0;
-        iceball_on = fireball_on = lasers_on = slow_bat_on = 0;
-        iceball_timer = fireball_timer = lasers_timer = slow_bat_timer = -1;
-        weaken_pending = grow_pending = 0;
-        fire_cooldown = 0;
         fire_previous = 0;
         for (int k = 0; k < 3; k++) {
             ball_pic_w[k] = 8;
@@ -103,12 +95,8 @@ class PlayTest : public ::testing::Test {
         bat.lost_fade = -1;
         bat.stuck_ball = -1;
         bat_look.tick = -1;
-        max_ball_speed = max_speed_for_difficulty();
+        play.max_ball_speed = max_speed_for_difficulty();
         clear_balls();
-        for (Ball &b : balls) {
-            b = Ball{};
-            b.drawn_x = -1;
-        }
         clear_bullets();
         clear_particles();
         std::memset(&script(), 0, sizeof(ScriptedInput));
@@ -121,13 +109,7 @@ class PlayTest : public ::testing::Test {
         // The bar's hooks without its pictures: bonuses pay their points, nothing is drawn.
         status_install_hooks();
         reset_powerups();
-        sticky_mode = 0;
-        for (int32_t &letter : progress.extra_letters) {
-            letter = 0;
-        }
-        for (int8_t &slot : progress.crystal_slots) {
-            slot = -1;
-        }
+        play.sticky_mode = 0;
         game_srand(12345);
     }
 
