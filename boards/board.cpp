@@ -164,7 +164,7 @@ void render_board(int board) {
     set_rect(0, 0, work->w - 1, work->h - 1);
 
     const BoardEntry entry = read_board_entry(board);
-    const int plain = option_value(OPT_BACKGROUNDS) == 1 ? 1 : 0;
+    const int plain = option_value(OPT_BACKGROUNDS) == BACKGROUNDS_PLAIN ? 1 : 0;
     char path[BOARD_NAME_SIZE + 32];
     if (!board_background_path(entry, plain, path, sizeof(path))) {
         // Not a plain file name: treated as a file that is not there.

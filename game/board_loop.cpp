@@ -205,7 +205,7 @@ void logic_tick() {
     }
     step_bat_width();
     step_bonus_timers();
-    if (option_value(OPT_EXPLOSIVE_BRICKS) == 0) {
+    if (option_value(OPT_EXPLOSIVE_BRICKS) == EXPLOSIVE_BRICKS_ANIMATED) {
         step_explosion_animations();
     }
     play.ticks_since_hit += 1;
@@ -265,7 +265,7 @@ void draw_frame() {
     }
     const int particles_on = option_value(OPT_PARTICLE_AMOUNTS) != PARTICLES_NONE;
     const int reflections = option_value(OPT_REFLECTIONS) == CHOICE_ON;
-    const int animated = option_value(OPT_EXPLOSIVE_BRICKS) == 0;
+    const int animated = option_value(OPT_EXPLOSIVE_BRICKS) == EXPLOSIVE_BRICKS_ANIMATED;
     // A recording verified without a window keeps only what a frame changes in play: the board
     // changes below. The moving objects, the bars and the copy to the screen are pictures only.
     const int sprites = replay_mode != REPLAY_MODE_VERIFY;
@@ -393,10 +393,10 @@ static void developer_keys() {
         wait_key_release(KEY_PLUS_PAD);
     }
     if (input_key(KEY_EQUALS)) {
-        collect_item(0, 4);
+        collect_item(0, ITEM_EXPAND_BAT);
     }
     if (input_key(KEY_MINUS)) {
-        collect_item(0, 5);
+        collect_item(0, ITEM_SHRINK_BAT);
     }
     if (input_key(KEY_C)) {
         drop_random_item(3, 3, 0);

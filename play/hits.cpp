@@ -150,22 +150,22 @@ void hit_brick(int c, int r, int direct, int ball) {
         }
     }
     if (cell.type == BRICK_XFIRE && direct) {
-        const int w = bullet_pic_w[2];
-        const int h = bullet_pic_h[2];
+        const int w = bullet_pic_w[BULLET_FIRE_LEFT];
+        const int h = bullet_pic_h[BULLET_FIRE_LEFT];
         const int32_t y = int_to_fix(playfield_top) + r * brick_h + brick_h / 2 - (h - 1) * 32768 + FIX_ONE;
         const int32_t v = 80 * screen_w;
-        spawn_bullet(int_to_fix(playfield_left) + c * brick_w - int_to_fix(w), y, -v, 0, 2);
-        spawn_bullet(int_to_fix(playfield_left) + (c + 1) * brick_w, y, v, 0, 3);
+        spawn_bullet(int_to_fix(playfield_left) + c * brick_w - int_to_fix(w), y, -v, 0, BULLET_FIRE_LEFT);
+        spawn_bullet(int_to_fix(playfield_left) + (c + 1) * brick_w, y, v, 0, BULLET_FIRE_RIGHT);
         play_effect(sound_laser, 255, 127, 1000, 0);
         die_or(-1);
     }
     if (cell.type == BRICK_YFIRE && direct) {
-        const int w = bullet_pic_w[4];
-        const int h = bullet_pic_h[4];
+        const int w = bullet_pic_w[BULLET_FIRE_UP];
+        const int h = bullet_pic_h[BULLET_FIRE_UP];
         const int32_t x = int_to_fix(playfield_left) + c * brick_w + brick_w / 2 - (w - 4) * 32768;
         const int32_t v = 80 * screen_w;
-        spawn_bullet(x, int_to_fix(playfield_top) + r * brick_h - int_to_fix(h), 0, -v, 4);
-        spawn_bullet(x, int_to_fix(playfield_top) + (r + 1) * brick_h, 0, v, 5);
+        spawn_bullet(x, int_to_fix(playfield_top) + r * brick_h - int_to_fix(h), 0, -v, BULLET_FIRE_UP);
+        spawn_bullet(x, int_to_fix(playfield_top) + (r + 1) * brick_h, 0, v, BULLET_FIRE_DOWN);
         play_effect(sound_laser, 255, 127, 1000, 0);
         die_or(-1);
     }

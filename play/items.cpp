@@ -104,7 +104,7 @@ void drop_item(int c, int r, int type) {
     for (const auto &v : STRAIGHT) {
         spawn_particle(px, py, v[0], v[1], 2, 1, -1);
     }
-    if (option_value(OPT_PARTICLE_AMOUNTS) < 2) {
+    if (option_value(OPT_PARTICLE_AMOUNTS) < PARTICLES_LOW) {
         for (const auto &v : DIAGONAL) {
             spawn_particle(px, py, v[0], v[1], 2, 1, -1);
         }

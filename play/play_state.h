@@ -68,6 +68,11 @@ constexpr int BULLET_KINDS = 6;
 constexpr int BULLET_SAVE_SIZE = 64;
 constexpr int BULLET_LASER = 0;
 constexpr int BULLET_RAIN = 1;
+// The shots of the X-fire and Y-fire bricks: left and right, up and down.
+constexpr int BULLET_FIRE_LEFT = 2;
+constexpr int BULLET_FIRE_RIGHT = 3;
+constexpr int BULLET_FIRE_UP = 4;
+constexpr int BULLET_FIRE_DOWN = 5;
 
 struct Bullet {
     int32_t x, y;
