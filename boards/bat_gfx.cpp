@@ -113,9 +113,7 @@ void restore_under_bat() {
         return;
     }
     const BatShape &s = bat_shapes[bat.shape];
-    const int y = bat.drawn_y >> 16;
-    blit(bat_save_under, screen_image, 0, 0, bat.drawn_x, y, s.width, s.height);
-    mark_dirty(bat.drawn_x, y, bat.drawn_x + s.width - 1, y + s.height - 1);
+    restore_under(bat_save_under, bat.drawn_x, bat.drawn_y >> 16, s.width, s.height);
 }
 
 void save_under_bat() {

@@ -85,3 +85,11 @@ void flush_dirty(BITMAP *source, BITMAP *destination) {
     set_clip_rect(destination, 0, 0, destination->w - 1, destination->h - 1);
     release_bitmap(destination);
 }
+
+void restore_under(BITMAP *save_under, int x, int y, int w, int h) {
+    if (!save_under || !screen_image) {
+        return;
+    }
+    blit(save_under, screen_image, 0, 0, x, y, w, h);
+    mark_dirty(x, y, x + w - 1, y + h - 1);
+}

@@ -14,6 +14,9 @@ extern uint8_t dirty_tiles[DIRTY_COLS * DIRTY_ROWS];
 
 // Marks every tile the rectangle (x1, y1)-(x2, y2) touches, corners included, clamped to the grid.
 void mark_dirty(int x1, int y1, int x2, int y2);
+// Puts back what lay under a sprite: the top-left w x h of save_under onto screen_image at
+// (x, y), and marks the tiles that covers dirty. Nothing without a screen image or a picture.
+void restore_under(BITMAP *save_under, int x, int y, int w, int h);
 // Marks every tile clean.
 void clear_dirty();
 // Copies the marked tiles from source to destination at the same place, merged into rectangles

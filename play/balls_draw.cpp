@@ -50,8 +50,7 @@ void erase_ball(int i) {
     }
     const int x = fix_to_int(b.drawn_x);
     const int y = fix_to_int(b.drawn_y);
-    blit(save_under_of(b), screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
-    mark_dirty(x, y, x + b.drawn_w - 1, y + b.drawn_h - 1);
+    restore_under(save_under_of(b), x, y, b.drawn_w, b.drawn_h);
     if (reflections_on()) {
         restore_wall_strips(x, y, b.drawn_w, b.drawn_h);
     }
@@ -66,10 +65,7 @@ void erase_balls() {
         if (b.active == 0 || b.drawn_x == -1 || !save_under_of(b)) {
             continue;
         }
-        const int x = fix_to_int(b.drawn_x);
-        const int y = fix_to_int(b.drawn_y);
-        blit(save_under_of(b), screen_image, 0, 0, x, y, b.drawn_w, b.drawn_h);
-        mark_dirty(x, y, x + b.drawn_w - 1, y + b.drawn_h - 1);
+        restore_under(save_under_of(b), fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w, b.drawn_h);
     }
 }
 

@@ -65,15 +65,7 @@ void spawn_bullet(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind) {
 }
 
 static void remove_bullet(Bullet &b) {
-    if (b.drawn_x != -1 && save_under_of(b) && screen_image) {
-        const int x = fix_to_int(b.drawn_x);
-        const int y = fix_to_int(b.drawn_y);
-        const int w = bullet_pic_w[b.kind];
-        const int h = bullet_pic_h[b.kind];
-        blit(save_under_of(b), screen_image, 0, 0, x, y, w, h);
-        mark_dirty(x, y, x + w - 1, y + h - 1);
-    }
-    b.drawn_x = -1;
+    erase_bullet(b);
     b.active = 0;
 }
 

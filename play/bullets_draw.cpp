@@ -8,21 +8,22 @@
 #include "play/play.h"
 #include "saf/saf.h"
 
+void erase_bullet(Bullet &b) {
+    if (b.drawn_x != -1) {
+        restore_under(save_under_of(b), fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), bullet_pic_w[b.kind],
+                      bullet_pic_h[b.kind]);
+    }
+    b.drawn_x = -1;
+}
+
 void erase_bullets() {
     if (!screen_image) {
         return;
     }
     for (Bullet &b : play.bullets) {
-        if (!b.active || b.drawn_x == -1 || !save_under_of(b)) {
-            continue;
+        if (b.active && save_under_of(b)) {
+            erase_bullet(b);
         }
-        const int x = fix_to_int(b.drawn_x);
-        const int y = fix_to_int(b.drawn_y);
-        const int w = bullet_pic_w[b.kind];
-        const int h = bullet_pic_h[b.kind];
-        blit(save_under_of(b), screen_image, 0, 0, x, y, w, h);
-        mark_dirty(x, y, x + w - 1, y + h - 1);
-        b.drawn_x = -1;
     }
 }
 

@@ -18,10 +18,7 @@ void erase_items() {
         if (it.drawn_x == -1 || !save_under_of(it)) {
             continue;
         }
-        const int x = fix_to_int(it.drawn_x);
-        const int y = fix_to_int(it.drawn_y);
-        blit(save_under_of(it), screen_image, 0, 0, x, y, s, s);
-        mark_dirty(x, y, x + s - 1, y + s - 1);
+        restore_under(save_under_of(it), fix_to_int(it.drawn_x), fix_to_int(it.drawn_y), s, s);
         it.drawn_x = it.drawn_y = -1;
     }
 }

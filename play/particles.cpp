@@ -120,17 +120,6 @@ void particle_burst(int32_t x, int32_t y) {
     }
 }
 
-static void erase_particle(Particle &p) {
-    if (p.drawn_x != -1 && save_under_of(p) && screen_image) {
-        const int x = fix_to_int(p.drawn_x);
-        const int y = fix_to_int(p.drawn_y);
-        const int w = particle_pic_w[p.kind];
-        const int h = particle_pic_h[p.kind];
-        blit(save_under_of(p), screen_image, 0, 0, x, y, w, h);
-        mark_dirty(x, y, x + w - 1, y + h - 1);
-    }
-    p.drawn_x = -1;
-}
 
 void update_particles() {
     const int usable = usable_particles();

@@ -10,6 +10,14 @@
 
 static constexpr int32_t ITEM_BURST_COLOUR = 0xFFFF00;
 
+void erase_particle(Particle &p) {
+    if (p.drawn_x != -1) {
+        restore_under(save_under_of(p), fix_to_int(p.drawn_x), fix_to_int(p.drawn_y), particle_pic_w[p.kind],
+                      particle_pic_h[p.kind]);
+    }
+    p.drawn_x = -1;
+}
+
 void erase_particles() {
     if (!screen_image) {
         return;
@@ -17,16 +25,9 @@ void erase_particles() {
     const int usable = usable_particles();
     for (int i = 0; i < usable; i++) {
         Particle &p = play.particles[i];
-        if (!p.active || p.drawn_x == -1 || !save_under_of(p)) {
-            continue;
+        if (p.active && save_under_of(p)) {
+            erase_particle(p);
         }
-        const int x = fix_to_int(p.drawn_x);
-        const int y = fix_to_int(p.drawn_y);
-        const int w = particle_pic_w[p.kind];
-        const int h = particle_pic_h[p.kind];
-        blit(save_under_of(p), screen_image, 0, 0, x, y, w, h);
-        mark_dirty(x, y, x + w - 1, y + h - 1);
-        p.drawn_x = -1;
     }
 }
 

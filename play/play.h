@@ -185,6 +185,8 @@ void start_last_brick_rain();
 int bullets_in_flight();
 
 // bullets_draw.cpp
+// Takes a bullet's picture off the screen image at once, when it was drawn.
+void erase_bullet(Bullet &b);
 void erase_bullets();
 void save_under_bullets();
 void draw_bullets();
@@ -219,6 +221,8 @@ int parse_colour_ramp(const uint8_t *data, size_t size, int32_t *ramp);
 int load_colour_ramp(const char *path, int32_t *ramp);
 
 // particles_draw.cpp
+// Takes a particle's picture off the screen image at once, when it was drawn.
+void erase_particle(Particle &p);
 void erase_particles();
 void save_under_particles();
 void draw_particles();
