@@ -36,7 +36,7 @@ int display_bar_height();
 extern int (*display_mode_filter)(int driver, int depth);
 
 // The SAF working state lives above this folder; start-up sets these so that display_open can
-// set the double-resolution flag (step 2) and create the SAF buffer like screen_image (step 7).
+// set the double-resolution flag and create the SAF buffer like screen_image once the mode is open.
 extern void (*display_saf_flag_hook)();
 extern void (*display_saf_buffer_hook)(BITMAP *like);
 

@@ -159,7 +159,7 @@ void lose_life() {
     }
 }
 
-// Step 16: the timed powerups; lasers, fire and ice run out only on HARD.
+// The timed powerups count down; lasers, fire and ice run out only on HARD.
 static void step_powerup_timers() {
     if (difficulty() == DIFFICULTY_HARD) {
         if (play.lasers_timer != -1) {

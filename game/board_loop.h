@@ -26,7 +26,7 @@ void board_loop_end();
 
 void logic_tick();
 void draw_frame();
-// Logic-tick step 10: the fallen bat is reset and one spare bat is used.
+// The fallen bat is reset and one spare bat is used (a step of the logic tick).
 void lose_life();
 // max_ball_speed for the DIFFICULTY option at the open width.
 int32_t max_speed_for_difficulty();

@@ -145,7 +145,7 @@ void game_init() {
     load_sounds();
 }
 
-// Start-up step 7: everything the game draws, loaded while the intro logo is up, in this order.
+// Everything the game draws, loaded while the intro logo is up, in this order.
 static void load_game_artwork() {
     load_explosion_graphics();
     setup_boards();

@@ -11,8 +11,8 @@ const char *keyboard_layout_code(uint16_t language_id);
 // The option table with config.ini's values, LOGIC RATE set to HIGHEST whatever the file holds.
 void load_options();
 
-// Step 5 of the start-up sequence: flags, log, library modules, timers, config, options, display,
-// intro logo picture and sound.
+// The game's set-up once the keyboard layout is known: flags, log, library modules, timers,
+// config, options, display, intro logo picture and sound.
 void game_init();
 
 // The whole start-up sequence, then the main cycle; never returns. The command line may give

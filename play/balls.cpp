@@ -125,7 +125,7 @@ void set_all_ball_looks(int look) {
     }
 }
 
-// Step 1 of the ball update: the combination closes after a gap and may pay its bonus.
+// First of a ball's update: the combination closes after a gap and may pay its bonus.
 static void step_combination(Ball &b) {
     const int t = b.ticks_since_brick + 1;
     if (t <= COMBO_GAP_TICKS) {

@@ -44,6 +44,230 @@ static void redraw_cell(int c, int r) {
     }
 }
 
+namespace {
+
+// One hit on one cell, as the steps of hit_brick see it.
+struct BrickHit {
+    int c, r, direct, ball;
+    int first;       // the cell's type when the hit came
+    bool destroying; // a direct hit while an ice or fire ball runs: the cell is left to burn out
+    bool counts;     // a ball's hit that counts toward its combination
+    BrickCell &cell;
+};
+
+void count_combination(const BrickHit &h) {
+    if (h.counts && h.ball >= 0 && h.ball < MAX_BALLS) {
+        play.balls[h.ball].combo_hits += 1;
+        play.balls[h.ball].ticks_since_brick = 0;
+    }
+}
+
+// "Dying if destroying": an ice or fire ball leaves the cell to burn out; otherwise the cell
+// becomes otherwise_type, or stays as it is for -1.
+void die_or(BrickHit &h, int otherwise_type) {
+    if (h.destroying) {
+        h.cell.type = h.cell.hit_type = BRICK_DYING;
+    } else if (otherwise_type >= 0) {
+        h.cell.type = int8_t(otherwise_type);
+    }
+}
+
+// Bricks that only give way to a burning hit: a burning hit kills them, any other sounds.
+void die_or_sound(BrickHit &h, int sound, int frequency) {
+    if (h.destroying) {
+        die_or(h, -1);
+    } else {
+        play_effect(sound, 255, 127, frequency, 0);
+    }
+}
+
+// A breakable special brick: a burning hit kills it, any other breaks it at once.
+void die_or_back(BrickHit &h) {
+    if (h.destroying) {
+        die_or(h, -1);
+    } else {
+        h.cell.type = BRICK_BACK;
+        play_effect(sound_brick_hit, 255, 127, 1000, 0);
+    }
+}
+
+// The cell's timer starts again (dying and exploding cells keep a running one).
+void restart_cell_timer(BrickHit &h) {
+    if (h.first <= BRICK_REVEALED) {
+        h.cell.timer = 0;
+        h.cell.drawn_timer = 0;
+    } else if (h.cell.timer < 0) {
+        h.cell.timer = 0;
+    }
+}
+
+// Normal, Hard and D-Hard lose a level; every other type notes what it was.
+void lose_a_level(BrickHit &h) {
+    BrickCell &cell = h.cell;
+    if (h.first >= BRICK_NORMAL && h.first <= BRICK_DHARD) {
+        if (h.destroying) {
+            cell.type = cell.hit_type = BRICK_DYING;
+            bricks_left -= 1;
+            drop_random_item(h.c, h.r, 1);
+        } else {
+            cell.hit_type = int8_t(h.first);
+            cell.type = int8_t(h.first - 1);
+            play_effect(sound_brick_hit, 255, 127, 1000, 0);
+            if (cell.type == BRICK_BACK) {
+                bricks_left -= 1;
+                drop_random_item(h.c, h.r, 1);
+            }
+        }
+        play.ticks_since_hit = 0;
+        count_combination(h);
+    } else {
+        cell.hit_type = int8_t(h.first);
+    }
+}
+
+// The rain brick starts the rain shower; the key brick unlocks the locks at the next frame.
+void hit_rain_or_key_brick(BrickHit &h) {
+    if (h.cell.type == BRICK_RAIN) {
+        start_rain();
+        play.ticks_since_hit = 0;
+        die_or(h, BRICK_BACK);
+        count_combination(h);
+    }
+    if (h.cell.type == BRICK_KEY) {
+        play.unlock_pending = 1;
+        play_effect(sound_unlock, 255, 127, 1000, 0);
+        play.ticks_since_hit = 0;
+        die_or(h, BRICK_BACK);
+        count_combination(h);
+    }
+}
+
+// The four-ball brick sends four balls off diagonally from its centre.
+void hit_four_ball_brick(BrickHit &h) {
+    if (h.cell.type != BRICK_4BALL) {
+        return;
+    }
+    const int32_t x = brick_centre_x(h.c);
+    const int32_t y = brick_centre_y(h.r);
+    const int32_t v = 80 * screen_w;
+    spawn_ball(x, y, -v, -v);
+    spawn_ball(x, y, v, -v);
+    spawn_ball(x, y, -v, v);
+    spawn_ball(x, y, v, v);
+    count_combination(h);
+    die_or_back(h);
+    play.ticks_since_hit = 0;
+}
+
+// The slow and fast bricks change the speed of the ball that struck them.
+void hit_speed_brick(BrickHit &h) {
+    if (h.cell.type == BRICK_SLOW && h.direct) {
+        slow_down_ball(h.ball);
+        die_or_sound(h, sound_indestructable_hit, 1000);
+    }
+    if (h.cell.type == BRICK_FAST && h.direct) {
+        speed_up_ball(h.ball);
+        die_or_sound(h, sound_indestructable_hit, 1000);
+    }
+}
+
+// The X-fire brick shoots left and right along its row, the Y-fire brick up and down its column.
+void hit_fire_brick(BrickHit &h) {
+    const int c = h.c;
+    const int r = h.r;
+    if (h.cell.type == BRICK_XFIRE && h.direct) {
+        const int w = bullet_pic_w[BULLET_FIRE_LEFT];
+        const int bh = bullet_pic_h[BULLET_FIRE_LEFT];
+        const int32_t y = int_to_fix(playfield_top) + r * brick_h + brick_h / 2 - (bh - 1) * 32768 + FIX_ONE;
+        const int32_t v = 80 * screen_w;
+        spawn_bullet(int_to_fix(playfield_left) + c * brick_w - int_to_fix(w), y, -v, 0, BULLET_FIRE_LEFT);
+        spawn_bullet(int_to_fix(playfield_left) + (c + 1) * brick_w, y, v, 0, BULLET_FIRE_RIGHT);
+        play_effect(sound_laser, 255, 127, 1000, 0);
+        die_or(h, -1);
+    }
+    if (h.cell.type == BRICK_YFIRE && h.direct) {
+        const int w = bullet_pic_w[BULLET_FIRE_UP];
+        const int bh = bullet_pic_h[BULLET_FIRE_UP];
+        const int32_t x = int_to_fix(playfield_left) + c * brick_w + brick_w / 2 - (w - 4) * 32768;
+        const int32_t v = 80 * screen_w;
+        spawn_bullet(x, int_to_fix(playfield_top) + r * brick_h - int_to_fix(bh), 0, -v, BULLET_FIRE_UP);
+        spawn_bullet(x, int_to_fix(playfield_top) + (r + 1) * brick_h, 0, v, BULLET_FIRE_DOWN);
+        play_effect(sound_laser, 255, 127, 1000, 0);
+        die_or(h, -1);
+    }
+}
+
+// The explosive brick starts its countdown to the blast.
+void hit_explosive_brick(BrickHit &h) {
+    if (h.cell.type != BRICK_EXPL) {
+        return;
+    }
+    h.cell.type = BRICK_EXPLODING;
+    bricks_left -= 1;
+    explosive_count -= 1;
+    play.ticks_since_hit = 0;
+    play_effect(sound_explode, 255, 127, 1000, 0);
+    count_combination(h);
+}
+
+// The crystal brick drops a crystal of a random colour; the mystery brick a random item.
+void hit_crystal_or_mystery_brick(BrickHit &h) {
+    if (h.cell.type == BRICK_DIAMOND) {
+        play.ticks_since_hit = 0;
+        die_or_back(h);
+        count_combination(h);
+        drop_item(h.c, h.r, ITEM_CRYSTAL_0 + game_rand() % NUM_CRYSTAL_COLOURS);
+    }
+    if (h.cell.type == BRICK_MYSTERY) {
+        play.ticks_since_hit = 0;
+        die_or_back(h);
+        drop_random_item(h.c, h.r, 0);
+        count_combination(h);
+    }
+}
+
+// An invisible brick shows itself at its first hit and breaks at its second.
+void hit_invisible_brick(BrickHit &h) {
+    if (h.cell.type == BRICK_REVEALED) {
+        h.cell.type = BRICK_BACK;
+        drop_random_item(h.c, h.r, 1);
+        play.ticks_since_hit = 0;
+        die_or_sound(h, sound_invisible_hit, 1000);
+        count_combination(h);
+    }
+    if (h.cell.type == BRICK_INV) {
+        h.cell.type = BRICK_REVEALED;
+        die_or_sound(h, sound_invisible_hit, 1000);
+        play.ticks_since_hit = 0;
+        count_combination(h);
+    }
+}
+
+// The indestructible and lock bricks give way only to a burning hit.
+void hit_unbreakable_brick(BrickHit &h) {
+    if (h.cell.type == BRICK_INDEST) {
+        if (h.destroying) {
+            indestructible_count -= 1;
+        }
+        die_or_sound(h, sound_indestructable_hit, 1000);
+    } else if (h.cell.type == BRICK_LOCK) {
+        die_or_sound(h, sound_indestructable_hit, 1000);
+    }
+}
+
+// A dying cell cleared by its own timer or a blast; then the points.
+void clear_and_score(BrickHit &h) {
+    if (h.cell.hit_type == BRICK_DYING && h.direct && h.ball == -1) {
+        h.cell.type = BRICK_BACK;
+    }
+    if (h.cell.type != BRICK_INDEST && h.cell.type != BRICK_LOCK && h.cell.type <= BRICK_GOLD_WHITE) {
+        progress.score += 100;
+        status_call(board_status_hooks.show_score);
+    }
+}
+
+} // namespace
+
 void hit_brick(int c, int r, int direct, int ball) {
     if (c < 0 || c >= NUM_BRICKS_X || r < 0 || r >= NUM_BRICKS_Y) {
         return;
@@ -58,200 +282,25 @@ void hit_brick(int c, int r, int direct, int ball) {
     }
     const bool destroying = direct && (play.iceball_on || play.fireball_on);
     const bool counts = ball != -1 && !play.iceball_on && !play.fireball_on;
-    auto count_combination = [&]() {
-        if (counts && ball >= 0 && ball < MAX_BALLS) {
-            play.balls[ball].combo_hits += 1;
-            play.balls[ball].ticks_since_brick = 0;
-        }
-    };
-    // "Dying if destroying": an ice or fire ball leaves the cell to burn out.
-    auto die_or = [&](int otherwise_type) {
-        if (destroying) {
-            cell.type = cell.hit_type = BRICK_DYING;
-        } else if (otherwise_type >= 0) {
-            cell.type = int8_t(otherwise_type);
-        }
-    };
-
-    // Step 3: the cell's timer starts again (dying and exploding cells keep a running one).
-    if (first <= BRICK_REVEALED) {
-        cell.timer = 0;
-        cell.drawn_timer = 0;
-    } else if (cell.timer < 0) {
-        cell.timer = 0;
-    }
-
-    // Step 4: Normal, Hard and D-Hard lose a level; every other type notes what it was.
-    if (first >= BRICK_NORMAL && first <= BRICK_DHARD) {
-        if (destroying) {
-            cell.type = cell.hit_type = BRICK_DYING;
-            bricks_left -= 1;
-            drop_random_item(c, r, 1);
-        } else {
-            cell.hit_type = int8_t(first);
-            cell.type = int8_t(first - 1);
-            play_effect(sound_brick_hit, 255, 127, 1000, 0);
-            if (cell.type == BRICK_BACK) {
-                bricks_left -= 1;
-                drop_random_item(c, r, 1);
-            }
-        }
-        play.ticks_since_hit = 0;
-        count_combination();
-    } else {
-        cell.hit_type = int8_t(first);
-    }
-
-    // Steps 5 to 18, each on the type as the steps before left it.
-    if (cell.type == BRICK_RAIN) {
-        start_rain();
-        play.ticks_since_hit = 0;
-        die_or(BRICK_BACK);
-        count_combination();
-    }
-    if (cell.type == BRICK_KEY) {
-        play.unlock_pending = 1;
-        play_effect(sound_unlock, 255, 127, 1000, 0);
-        play.ticks_since_hit = 0;
-        die_or(BRICK_BACK);
-        count_combination();
-    }
-    if (cell.type == BRICK_4BALL) {
-        const int32_t x = brick_centre_x(c);
-        const int32_t y = brick_centre_y(r);
-        const int32_t v = 80 * screen_w;
-        spawn_ball(x, y, -v, -v);
-        spawn_ball(x, y, v, -v);
-        spawn_ball(x, y, -v, v);
-        spawn_ball(x, y, v, v);
-        count_combination();
-        if (destroying) {
-            die_or(-1);
-        } else {
-            cell.type = BRICK_BACK;
-            play_effect(sound_brick_hit, 255, 127, 1000, 0);
-        }
-        play.ticks_since_hit = 0;
-    }
-    if (cell.type == BRICK_SLOW && direct) {
-        slow_down_ball(ball);
-        if (destroying) {
-            die_or(-1);
-        } else {
-            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
-        }
-    }
-    if (cell.type == BRICK_FAST && direct) {
-        speed_up_ball(ball);
-        if (destroying) {
-            die_or(-1);
-        } else {
-            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
-        }
-    }
-    if (cell.type == BRICK_XFIRE && direct) {
-        const int w = bullet_pic_w[BULLET_FIRE_LEFT];
-        const int h = bullet_pic_h[BULLET_FIRE_LEFT];
-        const int32_t y = int_to_fix(playfield_top) + r * brick_h + brick_h / 2 - (h - 1) * 32768 + FIX_ONE;
-        const int32_t v = 80 * screen_w;
-        spawn_bullet(int_to_fix(playfield_left) + c * brick_w - int_to_fix(w), y, -v, 0, BULLET_FIRE_LEFT);
-        spawn_bullet(int_to_fix(playfield_left) + (c + 1) * brick_w, y, v, 0, BULLET_FIRE_RIGHT);
-        play_effect(sound_laser, 255, 127, 1000, 0);
-        die_or(-1);
-    }
-    if (cell.type == BRICK_YFIRE && direct) {
-        const int w = bullet_pic_w[BULLET_FIRE_UP];
-        const int h = bullet_pic_h[BULLET_FIRE_UP];
-        const int32_t x = int_to_fix(playfield_left) + c * brick_w + brick_w / 2 - (w - 4) * 32768;
-        const int32_t v = 80 * screen_w;
-        spawn_bullet(x, int_to_fix(playfield_top) + r * brick_h - int_to_fix(h), 0, -v, BULLET_FIRE_UP);
-        spawn_bullet(x, int_to_fix(playfield_top) + (r + 1) * brick_h, 0, v, BULLET_FIRE_DOWN);
-        play_effect(sound_laser, 255, 127, 1000, 0);
-        die_or(-1);
-    }
-    if (cell.type == BRICK_EXPL) {
-        cell.type = BRICK_EXPLODING;
-        bricks_left -= 1;
-        explosive_count -= 1;
-        play.ticks_since_hit = 0;
-        play_effect(sound_explode, 255, 127, 1000, 0);
-        count_combination();
-    }
-    if (is_direction(cell.type)) {
-        if (destroying) {
-            die_or(-1);
-        } else {
-            play_effect(sound_brick_hit, 255, 127, 700, 0);
-        }
+    BrickHit h{c, r, direct, ball, first, destroying, counts, cell};
+    restart_cell_timer(h);
+    lose_a_level(h);
+    // What each kind of brick does, each on the type the steps before left it.
+    hit_rain_or_key_brick(h);
+    hit_four_ball_brick(h);
+    hit_speed_brick(h);
+    hit_fire_brick(h);
+    hit_explosive_brick(h);
+    if (is_direction(h.cell.type)) {
+        // A direction brick's hit ends here and scores nothing.
+        die_or_sound(h, sound_brick_hit, 700);
         refresh_shadows(c, r, clean_copy);
         return;
     }
-    if (cell.type == BRICK_DIAMOND) {
-        play.ticks_since_hit = 0;
-        if (destroying) {
-            die_or(-1);
-        } else {
-            cell.type = BRICK_BACK;
-            play_effect(sound_brick_hit, 255, 127, 1000, 0);
-        }
-        count_combination();
-        drop_item(c, r, 21 + game_rand() % 8);
-    }
-    if (cell.type == BRICK_MYSTERY) {
-        play.ticks_since_hit = 0;
-        if (destroying) {
-            die_or(-1);
-        } else {
-            cell.type = BRICK_BACK;
-            play_effect(sound_brick_hit, 255, 127, 1000, 0);
-        }
-        drop_random_item(c, r, 0);
-        count_combination();
-    }
-    if (cell.type == BRICK_REVEALED) {
-        cell.type = BRICK_BACK;
-        drop_random_item(c, r, 1);
-        play.ticks_since_hit = 0;
-        if (destroying) {
-            die_or(-1);
-        } else {
-            play_effect(sound_invisible_hit, 255, 127, 1000, 0);
-        }
-        count_combination();
-    }
-    if (cell.type == BRICK_INV) {
-        cell.type = BRICK_REVEALED;
-        if (destroying) {
-            die_or(-1);
-        } else {
-            play_effect(sound_invisible_hit, 255, 127, 1000, 0);
-        }
-        play.ticks_since_hit = 0;
-        count_combination();
-    }
-    if (cell.type == BRICK_INDEST) {
-        if (destroying) {
-            indestructible_count -= 1;
-            die_or(-1);
-        } else {
-            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
-        }
-    } else if (cell.type == BRICK_LOCK) {
-        if (destroying) {
-            die_or(-1);
-        } else {
-            play_effect(sound_indestructable_hit, 255, 127, 1000, 0);
-        }
-    }
-
-    // Step 19: a dying cell cleared by its own timer or a blast; then the points.
-    if (cell.hit_type == BRICK_DYING && direct && ball == -1) {
-        cell.type = BRICK_BACK;
-    }
-    if (cell.type != BRICK_INDEST && cell.type != BRICK_LOCK && cell.type <= BRICK_GOLD_WHITE) {
-        progress.score += 100;
-        status_call(board_status_hooks.show_score);
-    }
+    hit_crystal_or_mystery_brick(h);
+    hit_invisible_brick(h);
+    hit_unbreakable_brick(h);
+    clear_and_score(h);
     refresh_shadows(c, r, clean_copy);
 }
 

@@ -41,7 +41,7 @@ void bounce_off_bat(int bat_index, int ball);
 void catch_or_bounce(int ball, int contact);
 // The last ball has left the playfield: the bat starts to fall.
 void start_lost_ball();
-// Logic-tick steps 8, 9 and 11: the look tick, the fall, and the return with a new ball.
+// Steps of the logic tick: the look tick, the fall, and the return with a new ball.
 void step_bat_look();
 void step_bat_fall();
 void step_bat_return();

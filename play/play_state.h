@@ -48,6 +48,7 @@ constexpr int ITEM_RAIN_SHOWER = 14;
 constexpr int ITEM_FIREBALL = 15;
 constexpr int ITEM_LETTER_E = 16;   // E, X, T, R, A are 16 to 20
 constexpr int ITEM_CRYSTAL_0 = 21;  // crystal colours 0 to 7 are 21 to 28
+constexpr int NUM_CRYSTAL_COLOURS = 8;
 constexpr int ITEM_EMPTY_SLOT = 28; // the picture of an empty crystal or letter slot
 constexpr int MAX_SPARE_BATS = 5;
 

@@ -68,7 +68,7 @@ inline void gradient_span(uint32_t *out, const uint8_t *mask, int xa, int xb, in
     }
 }
 
-// The gradient of step 4 of the area drawing: cells between control colours, spread over
+// The gradient an area is drawn with: cells between control colours, spread over
 // X1..X2 x Y1..Y2 with 16.16 steps per channel. With a mask only its non-zero pixels are set.
 void draw_gradient(BITMAP *dest, const CKey &key, const SafRect &rect, int ox, int oy, bool masked) {
     int rows = key.grid_h - 1;
