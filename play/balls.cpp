@@ -149,111 +149,138 @@ static int loudness_at(int32_t y) {
     return playing_h > 0 ? fix_to_int(y) * 255 / playing_h : 0;
 }
 
-void update_balls() {
-    play.fire_loudness = 0;
-    play.ice_loudness = 0;
-    const int pa = particle_amounts();
-    for (int i = 0; i < MAX_BALLS; i++) {
-        Ball &b = play.balls[i];
-        if (b.active == 0) {
-            continue;
-        }
-        int32_t dx = b.dx;
-        int32_t dy = b.dy;
-        int32_t x = b.x;
-        int32_t y = b.y;
-        const int32_t entry_x = x;
-        const int32_t entry_y = y;
-        const int bw = ball_pic_w[b.ball_look];
-        const int bh = ball_pic_h[b.ball_look];
-
-        step_combination(b);
-
-        if (play.fireball_on) {
-            if (game_rand() % (play.balls_in_play + 2 * pa + 1) == 0) {
-                const int32_t px = x + int_to_fix(bw / 2 - particle_pic_w[0] / 2);
-                const int32_t py = y + int_to_fix(bh / 2 - particle_pic_h[0] / 2);
-                const int32_t pdx = (game_rand() % 600 - 300) * 100;
-                const int32_t pdy = game_rand() % 60000 - 30000;
-                spawn_particle(px, py, pdx, pdy, 0, 4, 0);
-            }
-            const int loud = loudness_at(y);
-            if (loud > play.fire_loudness) {
-                play.fire_loudness = loud;
-            }
-        }
-        if (play.iceball_on) {
-            const int loud = loudness_at(y);
-            if (loud > play.ice_loudness) {
-                play.ice_loudness = loud;
-            }
-            if (game_rand() % (play.balls_in_play + 4 * pa + 6) == 0) {
-                const int ox = bw > 0 ? game_rand() % bw : 0;
-                const int32_t px = x + int_to_fix(ox - particle_pic_w[3] / 2);
-                const int oy = bh > 0 ? game_rand() % bh : 0;
-                const int32_t py = y + int_to_fix(oy - particle_pic_h[3] / 2);
-                spawn_particle(px, py, 0, 0, 3, 1, 1);
-            }
-        }
-
-        // Walls, in this order; the right wall sees the left bounce already applied.
-        if (fix_to_int(x + dx) < playfield_left) {
-            dx = -dx;
-            play_effect(sound_bar_hit, 255, 127, 1000, 0);
-        }
-        if (fix_to_int(y + dy) <= playfield_top) {
-            dy = -dy;
-            play_effect(sound_tophit, 255, 127, 1000, 0);
-        }
-        if (fix_to_int(x + dx) + bw > playfield_right) {
-            dx = -dx;
-            play_effect(sound_bar_hit, 255, 127, 1000, 0);
-        }
-
-        if (fix_to_int(y + dy) > playing_h) {
-            play.balls_in_play -= 1;
-            erase_ball(i);
-            b.active = 0;
-            b.drawn_x = -1;
-            if (bat.stuck_ball == i) {
-                bat.stuck_ball = -1;
-            }
-            if (play.balls_in_play == 0 && progress.board_complete == 0) {
-                start_lost_ball();
-            }
-            continue;
-        }
-
-        if (fix_to_int(x + dx) < playfield_left) {
-            x = int_to_fix(playfield_left);
-        }
-        if (fix_to_int(y + dy) <= playfield_top) {
-            y = int_to_fix(playfield_top + 1);
-        }
-        if (fix_to_int(x + dx) + bw > playfield_right) {
-            x = int_to_fix(playfield_right - bw);
-        }
-
-        if (bat.stuck_ball == i) {
-            play.ticks_since_hit = 0;
-        } else {
-            b.dx = dx;
-            b.dy = dy;
-            b.x = x + dx;
-            b.y = y + dy;
-        }
-
-        if (fix_to_int(b.x) != fix_to_int(entry_x) || fix_to_int(b.y) != fix_to_int(entry_y)) {
-            ball_hits_bricks(i);
-            int contact = 0;
-            if (b.dy > 0 && (contact = bat_contact(0, i)) != 0) {
-                catch_or_bounce(i, contact);
-            } else {
-                bat.last_contact = 0;
-            }
-        }
+// A burning ball leaves a trail of sparks, and the nearest one sets the fire loop's loudness.
+static void fireball_trail(const Ball &b, int pa) {
+    const int bw = ball_pic_w[b.ball_look];
+    const int bh = ball_pic_h[b.ball_look];
+    if (game_rand() % (play.balls_in_play + 2 * pa + 1) == 0) {
+        const int32_t px = b.x + int_to_fix(bw / 2 - particle_pic_w[0] / 2);
+        const int32_t py = b.y + int_to_fix(bh / 2 - particle_pic_h[0] / 2);
+        const int32_t pdx = (game_rand() % 600 - 300) * 100;
+        const int32_t pdy = game_rand() % 60000 - 30000;
+        spawn_particle(px, py, pdx, pdy, 0, 4, 0);
     }
+    const int loud = loudness_at(b.y);
+    if (loud > play.fire_loudness) {
+        play.fire_loudness = loud;
+    }
+}
 
+// An ice ball sets the ice loop's loudness and now and then leaves a glint on itself.
+static void iceball_trail(const Ball &b, int pa) {
+    const int bw = ball_pic_w[b.ball_look];
+    const int bh = ball_pic_h[b.ball_look];
+    const int loud = loudness_at(b.y);
+    if (loud > play.ice_loudness) {
+        play.ice_loudness = loud;
+    }
+    if (game_rand() % (play.balls_in_play + 4 * pa + 6) == 0) {
+        const int ox = bw > 0 ? game_rand() % bw : 0;
+        const int32_t px = b.x + int_to_fix(ox - particle_pic_w[3] / 2);
+        const int oy = bh > 0 ? game_rand() % bh : 0;
+        const int32_t py = b.y + int_to_fix(oy - particle_pic_h[3] / 2);
+        spawn_particle(px, py, 0, 0, 3, 1, 1);
+    }
+}
+
+// The side and top walls turn the step (dx, dy) a ball is about to take, in this order; the
+// right wall sees the left bounce already applied.
+static void bounce_off_walls(int32_t x, int32_t y, int bw, int32_t *dx, int32_t *dy) {
+    if (fix_to_int(x + *dx) < playfield_left) {
+        *dx = -*dx;
+        play_effect(sound_bar_hit, 255, 127, 1000, 0);
+    }
+    if (fix_to_int(y + *dy) <= playfield_top) {
+        *dy = -*dy;
+        play_effect(sound_tophit, 255, 127, 1000, 0);
+    }
+    if (fix_to_int(x + *dx) + bw > playfield_right) {
+        *dx = -*dx;
+        play_effect(sound_bar_hit, 255, 127, 1000, 0);
+    }
+}
+
+// A ball whose step takes it below the playfield is lost; the last one lost starts the bat's fall.
+static bool ball_falls_out(int i, int32_t y, int32_t dy) {
+    if (fix_to_int(y + dy) <= playing_h) {
+        return false;
+    }
+    Ball &b = play.balls[i];
+    play.balls_in_play -= 1;
+    erase_ball(i);
+    b.active = 0;
+    b.drawn_x = -1;
+    if (bat.stuck_ball == i) {
+        bat.stuck_ball = -1;
+    }
+    if (play.balls_in_play == 0 && progress.board_complete == 0) {
+        start_lost_ball();
+    }
+    return true;
+}
+
+// A ball that would cross a wall is put back against it before it moves.
+static void keep_inside_walls(int bw, int32_t dx, int32_t dy, int32_t *x, int32_t *y) {
+    if (fix_to_int(*x + dx) < playfield_left) {
+        *x = int_to_fix(playfield_left);
+    }
+    if (fix_to_int(*y + dy) <= playfield_top) {
+        *y = int_to_fix(playfield_top + 1);
+    }
+    if (fix_to_int(*x + dx) + bw > playfield_right) {
+        *x = int_to_fix(playfield_right - bw);
+    }
+}
+
+// A ball that has moved onto another pixel meets the bricks, then the bat when it comes down.
+static void ball_meets_bricks_and_bat(int i) {
+    ball_hits_bricks(i);
+    int contact = 0;
+    if (play.balls[i].dy > 0 && (contact = bat_contact(0, i)) != 0) {
+        catch_or_bounce(i, contact);
+    } else {
+        bat.last_contact = 0;
+    }
+}
+
+static void update_ball(int i, int pa) {
+    Ball &b = play.balls[i];
+    int32_t dx = b.dx;
+    int32_t dy = b.dy;
+    int32_t x = b.x;
+    int32_t y = b.y;
+    const int32_t entry_x = x;
+    const int32_t entry_y = y;
+    const int bw = ball_pic_w[b.ball_look];
+
+    step_combination(b);
+    if (play.fireball_on) {
+        fireball_trail(b, pa);
+    }
+    if (play.iceball_on) {
+        iceball_trail(b, pa);
+    }
+    bounce_off_walls(x, y, bw, &dx, &dy);
+    if (ball_falls_out(i, y, dy)) {
+        return;
+    }
+    keep_inside_walls(bw, dx, dy, &x, &y);
+    // A ball the bat holds stays where it is.
+    if (bat.stuck_ball == i) {
+        play.ticks_since_hit = 0;
+    } else {
+        b.dx = dx;
+        b.dy = dy;
+        b.x = x + dx;
+        b.y = y + dy;
+    }
+    if (fix_to_int(b.x) != fix_to_int(entry_x) || fix_to_int(b.y) != fix_to_int(entry_y)) {
+        ball_meets_bricks_and_bat(i);
+    }
+}
+
+// The fire and ice loops follow the loudest burning or frozen ball, and stop when none is heard.
+static void adjust_ball_loops() {
     if (play.fireball_on) {
         adjust_sound(sound_fire, play.fire_loudness / 2 + 32, 127, 1000, 1);
         if (play.fire_loudness == 0) {
@@ -266,6 +293,18 @@ void update_balls() {
             stop_sound(sound_ice);
         }
     }
+}
+
+void update_balls() {
+    play.fire_loudness = 0;
+    play.ice_loudness = 0;
+    const int pa = particle_amounts();
+    for (int i = 0; i < MAX_BALLS; i++) {
+        if (play.balls[i].active != 0) {
+            update_ball(i, pa);
+        }
+    }
+    adjust_ball_loops();
 }
 
 static bool cell_empty(int type) {
