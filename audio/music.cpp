@@ -66,7 +66,6 @@ void music_init() {
     loaded_file[0] = '\0';
     display_music_pause_hook = pause_music;
     display_music_resume_hook = resume_music;
-    display_music_feed_hook = feed_music;
 }
 
 const char *music_file() {

@@ -28,7 +28,6 @@ int (*display_playing_hook)() = nullptr;
 volatile int32_t display_switched_away = 0;
 void (*display_music_pause_hook)() = nullptr;
 void (*display_music_resume_hook)() = nullptr;
-void (*display_music_feed_hook)() = nullptr;
 int (*display_mode_filter)(int driver, int depth) = nullptr;
 int32_t screen_layout_native = 1;
 int32_t screen_r_shift = 16;
@@ -192,12 +191,6 @@ int size_class() {
 
 int display_bar_height() {
     return screen_w / 40;
-}
-
-void display_feed_music() {
-    if (display_music_feed_hook) {
-        display_music_feed_hook();
-    }
 }
 
 void display_blit(BITMAP *source, BITMAP *destination, int sx, int sy, int dx, int dy, int w, int h) {

@@ -60,12 +60,9 @@ extern int (*display_playing_hook)();
 extern volatile int32_t display_switched_away;
 
 // The music player lives above this folder; the sound system sets these when it starts, so that
-// switching away pauses the music and the waiting loops of this folder can keep it fed.
+// switching away pauses the music and coming back resumes it.
 extern void (*display_music_pause_hook)();
 extern void (*display_music_resume_hook)();
-extern void (*display_music_feed_hook)();
-// Feeds the music player, when there is one.
-void display_feed_music();
 
 // Before shutdown releases the images: unhooks the switch and close callbacks, which the
 // library may still call while it takes the display down, and forgets the three images.

@@ -17,7 +17,3 @@ constexpr int32_t fix_to_int(int32_t v) {
 constexpr int32_t fix_mul(int32_t a, int32_t b) {
     return int32_t((int64_t(a) * b) / FIX_ONE);
 }
-// a * b / c in 64 bits, truncated toward zero (a coordinate times W over 1280, say).
-constexpr int32_t mul_div(int32_t a, int32_t b, int32_t c) {
-    return int32_t(int64_t(a) * b / c);
-}
