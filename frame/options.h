@@ -51,6 +51,8 @@ constexpr OptionRef OPT_SCREEN_MODE_SCREEN{4, 0};
 constexpr int DIFFICULTY_FRIENDLY = 0;
 constexpr int DIFFICULTY_NORMAL = 1;
 constexpr int DIFFICULTY_HARD = 2;
+constexpr int CONTROL_MOUSE_KEYBOARD = 0;
+constexpr int CONTROL_JOYPAD = 1;
 constexpr int CHOICE_ON = 0;
 constexpr int CHOICE_OFF = 1;
 constexpr int VOLUME_OFF = 5;

@@ -69,82 +69,90 @@ static void release_held_ball() {
     }
 }
 
-void update_bat_input(int bat_index) {
-    (void)bat_index;
-    BatShape &s = shape();
-    const int old_x = bat.x;
-    const int f = control_speed_fifths();
-    const int control = option_value(OPT_CONTROL_TYPE);
+// What the controls asked for this tick: fire is a new press of a fire button; buttons and
+// space are the mouse buttons and Space as taken (MOUSE, KEYBOARD only).
+struct BatControls {
     int fire = 0;
     int buttons = 0;
     int space = 0;
-    if (control == 0) {
-        int mx = 0;
-        int my = 0;
-        input_mouse_mickeys(&mx, &my);
-        input_position_mouse(screen_w / 2, playing_h / 2);
-        int d = mx * f / 5;
+};
+
+// MOUSE, KEYBOARD: the mouse moves the bat, the arrow and letter keys move it at a fixed pace
+// (twice as fast with Shift or Ctrl), and a click or Space fires.
+static BatControls move_by_mouse_and_keys(int old_x, int f) {
+    BatControls in;
+    int mx = 0;
+    int my = 0;
+    input_mouse_mickeys(&mx, &my);
+    input_position_mouse(screen_w / 2, playing_h / 2);
+    int d = mx * f / 5;
+    if (play.slow_bat_on) {
+        d /= 3;
+    }
+    if (d == 0 && mx != 0) {
+        d = sign_of(mx);
+    }
+    bat.x = old_x + d;
+
+    // Taken once a tick: a click shorter than a tick still fires and launches.
+    in.buttons = input_take_mouse_buttons();
+    in.fire = in.buttons == 1 && fire_previous == 0;
+    fire_previous = in.buttons;
+
+    int k = 0;
+    int direction = 0;
+    if (input_key(KEY_LEFT) || input_key(KEY_Z) || input_key(KEY_A)) {
+        direction = -1;
+        k = screen_w / 128;
+    }
+    if (input_key(KEY_RIGHT) || input_key(KEY_X) || input_key(KEY_D)) {
+        direction = 1;
+        k = screen_w / 128;
+    }
+    if (input_key(KEY_LSHIFT) || input_key(KEY_RSHIFT) || input_key(KEY_LCONTROL) || input_key(KEY_RCONTROL)) {
+        k *= 2;
+    }
+    if (k != 0) {
+        k = k * f / 5;
         if (play.slow_bat_on) {
-            d /= 3;
+            k /= 3;
         }
-        if (d == 0 && mx != 0) {
-            d = sign_of(mx);
-        }
-        bat.x = old_x + d;
-
-        // Taken once a tick: a click shorter than a tick still fires and launches.
-        buttons = input_take_mouse_buttons();
-        fire = buttons == 1 && fire_previous == 0;
-        fire_previous = buttons;
-
-        int k = 0;
-        int direction = 0;
-        if (input_key(KEY_LEFT) || input_key(KEY_Z) || input_key(KEY_A)) {
-            direction = -1;
-            k = screen_w / 128;
-        }
-        if (input_key(KEY_RIGHT) || input_key(KEY_X) || input_key(KEY_D)) {
-            direction = 1;
-            k = screen_w / 128;
-        }
-        if (input_key(KEY_LSHIFT) || input_key(KEY_RSHIFT) || input_key(KEY_LCONTROL) ||
-            input_key(KEY_RCONTROL)) {
-            k *= 2;
-        }
-        if (k != 0) {
-            k = k * f / 5;
-            if (play.slow_bat_on) {
-                k /= 3;
-            }
-            bat.x = old_x + direction * k;
-        }
-
-        space = input_take_key(KEY_SPACE);
-        if (space && fire_previous == 0) {
-            fire = 1;
-        }
-        fire_previous = space;
-    } else {
-        input_poll_joystick();
-        int p = input_joy_axis();
-        fire = input_joy_button();
-        if (p >= -3 && p <= 3) {
-            p = 0;
-        }
-        const int scaled = p * screen_w / 1280;
-        int d = scaled / 8;
-        d = d * f / 5;
-        if (play.slow_bat_on) {
-            d /= 3;
-        }
-        if (d == 0 && scaled != 0) {
-            d = sign_of(scaled);
-        }
-        bat.x = old_x + d;
-        fire_previous = input_mouse_buttons();
+        bat.x = old_x + direction * k;
     }
 
-    // Walls: the sound plays when the bat arrives, not while it stays there.
+    in.space = input_take_key(KEY_SPACE);
+    if (in.space && fire_previous == 0) {
+        in.fire = 1;
+    }
+    fire_previous = in.space;
+    return in;
+}
+
+// JOYPAD: the stick's axis moves the bat (a small dead zone), its button fires.
+static BatControls move_by_joystick(int old_x, int f) {
+    BatControls in;
+    input_poll_joystick();
+    int p = input_joy_axis();
+    in.fire = input_joy_button();
+    if (p >= -3 && p <= 3) {
+        p = 0;
+    }
+    const int scaled = p * screen_w / 1280;
+    int d = scaled / 8;
+    d = d * f / 5;
+    if (play.slow_bat_on) {
+        d /= 3;
+    }
+    if (d == 0 && scaled != 0) {
+        d = sign_of(scaled);
+    }
+    bat.x = old_x + d;
+    fire_previous = input_mouse_buttons();
+    return in;
+}
+
+// The side walls stop the bat; the sound plays when it arrives, not while it stays there.
+static void stop_bat_at_walls(const BatShape &s) {
     if (bat.x < playfield_left) {
         bat.x = playfield_left;
         if (bat.drawn_x != playfield_left) {
@@ -157,27 +165,47 @@ void update_bat_input(int bat_index) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
+}
 
-    if (bat.stuck_ball != -1) {
-        play.balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
-        const int launch = control == 0 ? ((buttons & 1) || space) : input_joy_button();
-        if (launch) {
-            release_held_ball();
-            if (play.sticky_mode == 2) {
-                play.sticky_mode = 0;
-                status_call(board_status_hooks.status_play_begins);
-            }
+// A held ball moves with the bat, and leaves it when the player launches.
+static void carry_held_ball(int old_x, int control, const BatControls &in) {
+    if (bat.stuck_ball == -1) {
+        return;
+    }
+    play.balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
+    const int launch = control == CONTROL_MOUSE_KEYBOARD ? ((in.buttons & 1) || in.space) : input_joy_button();
+    if (launch) {
+        release_held_ball();
+        if (play.sticky_mode == 2) {
+            play.sticky_mode = 0;
+            status_call(board_status_hooks.status_play_begins);
         }
     }
+}
 
-    if (fire && play.fire_cooldown == 0 && play.lasers_on) {
-        const int w = bullet_pic_w[BULLET_LASER];
-        const int h = bullet_pic_h[BULLET_LASER];
-        const int32_t y = int_to_fix(fix_to_int(bat.y) - h);
-        const int32_t dy = int32_t(int64_t(-0x4FFFF) * screen_w / 1024);
-        spawn_bullet(int_to_fix(bat.x), y, 0, dy, BULLET_LASER);
-        spawn_bullet(int_to_fix(bat.x + s.width - w), y, 0, dy, BULLET_LASER);
-        play_effect(sound_laser, 255, 128, 1000, 0);
+// With LASERS on and the cooldown run out, a press fires one shot from each end of the bat.
+static void fire_lasers(const BatShape &s) {
+    const int w = bullet_pic_w[BULLET_LASER];
+    const int h = bullet_pic_h[BULLET_LASER];
+    const int32_t y = int_to_fix(fix_to_int(bat.y) - h);
+    const int32_t dy = int32_t(int64_t(-0x4FFFF) * screen_w / 1024);
+    spawn_bullet(int_to_fix(bat.x), y, 0, dy, BULLET_LASER);
+    spawn_bullet(int_to_fix(bat.x + s.width - w), y, 0, dy, BULLET_LASER);
+    play_effect(sound_laser, 255, 128, 1000, 0);
+}
+
+void update_bat_input(int bat_index) {
+    (void)bat_index;
+    BatShape &s = shape();
+    const int old_x = bat.x;
+    const int f = control_speed_fifths();
+    const int control = option_value(OPT_CONTROL_TYPE);
+    const BatControls in =
+        control == CONTROL_MOUSE_KEYBOARD ? move_by_mouse_and_keys(old_x, f) : move_by_joystick(old_x, f);
+    stop_bat_at_walls(s);
+    carry_held_ball(old_x, control, in);
+    if (in.fire && play.fire_cooldown == 0 && play.lasers_on) {
+        fire_lasers(s);
     }
 }
 
