@@ -103,10 +103,12 @@ TEST_F(ReplayAndDemo, APlayedGameIsPlayedBackExactlyAndADamagedOneIsRefused) {
     ASSERT_TRUE(wait_for_title(x, AT, "replay_title", &shot));
     // Play, then pack 0.
     x.click_at(AT.k(24) + AT.k(4), AT.l(24) + AT.l(3));
-    pause_ms(1500);
+    auto listed = [&](const Shot &s) { return s.count(AT.k(57), AT.l(29), AT.k(8), AT.l(2), white) > 20; };
+    ASSERT_TRUE(wait_until_still(x, "replay_packs", &shot, 640, 480, listed)) << "no pack list";
     x.click_at(AT.k(30), AT.l(29) + AT.l(1));
     ASSERT_TRUE(wait_for_screen(x, "replay_board", &shot, board_shown, 25));
-    pause_ms(1500);
+    // The board's reveal has ended once the playfield stands still.
+    ASSERT_TRUE(wait_until_still(x, "replay_board", &shot, 640, 480, board_shown));
     x.key("space");
     // The bat goes left and right under the mouse for a while, with a click now and then.
     for (int i = 0; i < 40; i++) {
@@ -118,8 +120,11 @@ TEST_F(ReplayAndDemo, APlayedGameIsPlayedBackExactlyAndADamagedOneIsRefused) {
     }
     ASSERT_TRUE(wait_for_file(x, game + "/replay-shot-record.bmp", 30)) << "no picture at tick " << SHOT_TICK;
     // P, then Escape: the game ends and is kept.
+    Shot playing;
+    ASSERT_TRUE(x.screenshot("replay_playing", &playing));
     x.key("p");
-    pause_ms(1200);
+    auto paused = [&](const Shot &s) { return changed(s, playing, panel_area(12, 4)) > 0.6; };
+    ASSERT_TRUE(wait_for_screen(x, "replay_paused", &shot, paused)) << "no pause panel";
     x.key("Escape");
     EXPECT_TRUE(wait_for_file(x, game + "/replays/0001.pvr", 30)) << "the game was not recorded";
     ASSERT_TRUE(wait_for_screen(x, "replay_title_again", &shot, title_shown, 30));
@@ -173,9 +178,8 @@ TEST_F(ReplayAndDemo, TheTitleLeftAlonePlaysADemoThatAMouseMovementEnds) {
     x.xdotool("mousemove 500 300");
     ASSERT_TRUE(wait_for_screen(x, "demo_board", &shot, board_shown, 30)) << "no demo";
     // DEMO in yellow right of the score in the top bar; the ball in play moves the score up.
-    pause_ms(4000);
-    ASSERT_TRUE(x.screenshot("demo_playing", &shot));
-    EXPECT_GT(shot.count(400, 0, 85, 16, yellow), 40) << "no DEMO in the top bar";
+    auto demo_line = [](const Shot &s) { return s.count(400, 0, 85, 16, yellow) > 40; };
+    EXPECT_TRUE(wait_for_screen(x, "demo_playing", &shot, demo_line, 20)) << "no DEMO in the top bar";
     EXPECT_TRUE(board_shown(shot));
     EXPECT_TRUE(log_has(game, "Demo: pack "));
 
