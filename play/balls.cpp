@@ -154,11 +154,11 @@ static void fireball_trail(const Ball &b, int pa) {
     const int bw = ball_pic_w[b.ball_look];
     const int bh = ball_pic_h[b.ball_look];
     if (game_rand() % (play.balls_in_play + 2 * pa + 1) == 0) {
-        const int32_t px = b.x + int_to_fix(bw / 2 - particle_pic_w[0] / 2);
-        const int32_t py = b.y + int_to_fix(bh / 2 - particle_pic_h[0] / 2);
+        const int32_t px = b.x + int_to_fix(bw / 2 - particle_pic_w[PARTICLE_SPARK] / 2);
+        const int32_t py = b.y + int_to_fix(bh / 2 - particle_pic_h[PARTICLE_SPARK] / 2);
         const int32_t pdx = (game_rand() % 600 - 300) * 100;
         const int32_t pdy = game_rand() % 60000 - 30000;
-        spawn_particle(px, py, pdx, pdy, 0, 4, 0);
+        spawn_particle(px, py, pdx, pdy, PARTICLE_SPARK, 4, PARTICLE_TINT_FIREBALL);
     }
     const int loud = loudness_at(b.y);
     if (loud > play.fire_loudness) {
@@ -176,10 +176,10 @@ static void iceball_trail(const Ball &b, int pa) {
     }
     if (game_rand() % (play.balls_in_play + 4 * pa + 6) == 0) {
         const int ox = bw > 0 ? game_rand() % bw : 0;
-        const int32_t px = b.x + int_to_fix(ox - particle_pic_w[3] / 2);
+        const int32_t px = b.x + int_to_fix(ox - particle_pic_w[PARTICLE_ICE] / 2);
         const int oy = bh > 0 ? game_rand() % bh : 0;
-        const int32_t py = b.y + int_to_fix(oy - particle_pic_h[3] / 2);
-        spawn_particle(px, py, 0, 0, 3, 1, 1);
+        const int32_t py = b.y + int_to_fix(oy - particle_pic_h[PARTICLE_ICE] / 2);
+        spawn_particle(px, py, 0, 0, PARTICLE_ICE, 1, PARTICLE_TINT_COLLECT);
     }
 }
 
@@ -313,8 +313,8 @@ static bool cell_empty(int type) {
 
 // A fireball's blast: sparks, the sound, and a destroying hit on the 3 x 3 block.
 static void fire_blast(int c, int r, int ball) {
-    particle_burst(brick_centre_x(c) - particle_pic_w[0] * 32768,
-                   brick_centre_y(r) - particle_pic_h[0] * 32768);
+    particle_burst(brick_centre_x(c) - particle_pic_w[PARTICLE_SPARK] * 32768,
+                   brick_centre_y(r) - particle_pic_h[PARTICLE_SPARK] * 32768);
     play_effect(sound_explode, 127, 127, 1000, 0);
     const int r0 = r - 1 < 0 ? 0 : r - 1;
     const int r1 = r + 1 > NUM_BRICKS_Y - 1 ? NUM_BRICKS_Y - 1 : r + 1;

@@ -96,17 +96,17 @@ void drop_item(int c, int r, int type) {
     }
 
     // A star-shaped burst where the item appears.
-    const int32_t px = brick_centre_x(c) - int_to_fix(particle_pic_w[2] / 2);
-    const int32_t py = brick_centre_y(r) - int_to_fix(particle_pic_h[2] / 2);
+    const int32_t px = brick_centre_x(c) - int_to_fix(particle_pic_w[PARTICLE_STAR] / 2);
+    const int32_t py = brick_centre_y(r) - int_to_fix(particle_pic_h[PARTICLE_STAR] / 2);
     static constexpr int32_t STRAIGHT[4][2] = {{-0x2FFF, 0}, {0x2FFF, 0}, {0, -0x2FFF}, {0, 0x2FFF}};
     static constexpr int32_t DIAGONAL[4][2] = {
         {-0x1FFF, -0x1FFF}, {0x1FFF, -0x1FFF}, {-0x1FFF, 0x1FFF}, {0x1FFF, 0x1FFF}};
     for (const auto &v : STRAIGHT) {
-        spawn_particle(px, py, v[0], v[1], 2, 1, -1);
+        spawn_particle(px, py, v[0], v[1], PARTICLE_STAR, 1, PARTICLE_TINT_WHITE);
     }
     if (option_value(OPT_PARTICLE_AMOUNTS) < PARTICLES_LOW) {
         for (const auto &v : DIAGONAL) {
-            spawn_particle(px, py, v[0], v[1], 2, 1, -1);
+            spawn_particle(px, py, v[0], v[1], PARTICLE_STAR, 1, PARTICLE_TINT_WHITE);
         }
     }
     play_effect(sound_powerup_appear, 255, 127, 1000, 0);
@@ -195,14 +195,14 @@ void catch_items() {
             collect_item(i, -1);
             it.fade = 1;
             const int sprays = 32 - 8 * option_value(OPT_PARTICLE_AMOUNTS);
-            int span = s.width - particle_pic_w[0];
+            int span = s.width - particle_pic_w[PARTICLE_SPARK];
             if (span < 1) {
                 span = 1;
             }
             for (int k = 0; k < sprays; k++) {
                 const int32_t x = int_to_fix(bat.x + game_rand() % span);
                 const int32_t dy = -(game_rand() % 0x7FFF) - 0x2FFF;
-                spawn_particle(x, bat.y, 0, dy, 1, -1, -1);
+                spawn_particle(x, bat.y, 0, dy, PARTICLE_SPRAY, -1, PARTICLE_TINT_WHITE);
             }
         }
     }
@@ -219,13 +219,68 @@ static void launch_held_ball() {
     }
 }
 
+static void end_lasers() {
+    play.lasers_on = 0;
+    play.lasers_timer = -1;
+}
+
 // After a width step: the held ball goes, the sticky bat and the lasers end.
 static void after_width_change() {
     launch_held_ball();
     play.sticky_mode = 0;
     set_bat_look(0, 1, 0, 0);
-    play.lasers_on = 0;
-    play.lasers_timer = -1;
+    end_lasers();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sixteen powerups, in the order of their item types
+
+static void speed_up_balls() {
+    speed_up_ball(0);
+}
+
+static void slow_down_balls() {
+    slow_down_ball(0);
+}
+
+static void make_bat_sticky() {
+    play.sticky_mode = 1;
+    set_bat_look(1, 1, 0, 0);
+    end_lasers();
+}
+
+static void expand_bat() {
+    if (play.bat_size_step < 5) {
+        bat_shapes[bat.shape].units_target += BAT_WIDTH_STEP;
+        play.bat_size_step += 1;
+    }
+    after_width_change();
+}
+
+static void shrink_bat() {
+    // On FRIENDLY the bat never shrinks below the normal width of the other difficulties.
+    if (difficulty() != DIFFICULTY_FRIENDLY || play.bat_size_step > 2) {
+        if (play.bat_size_step > 1) {
+            bat_shapes[bat.shape].units_target -= BAT_WIDTH_STEP;
+            play.bat_size_step -= 1;
+        }
+    }
+    after_width_change();
+}
+
+static void start_iceball() {
+    play.iceball_on = 1;
+    play.iceball_timer = ICEBALL_TICKS;
+    play.fireball_on = 0;
+    play.fireball_timer = -1;
+    play_effect(sound_ice, 127, 127, 1000, 1);
+    stop_sound(sound_fire);
+    set_all_ball_looks(BALL_LOOK_ICE);
+}
+
+static void slow_the_bat() {
+    play.slow_bat_on = 1;
+    play.slow_bat_timer = SLOW_BAT_TICKS;
 }
 
 static void gain_spare_bat() {
@@ -238,6 +293,55 @@ static void gain_spare_bat() {
         status_call(board_status_hooks.set_bat_icon_target, int(progress.spare_bats - 1), 255);
     }
 }
+
+// WEAKEN BRICKS and GROW EXPLODE change the board in the next frame.
+static void weaken_at_next_frame() {
+    play.weaken_pending = 1;
+}
+
+static void grow_at_next_frame() {
+    play.grow_pending = 1;
+}
+
+static void start_lasers() {
+    play.lasers_on = 1;
+    play.lasers_timer = LASERS_TICKS;
+    play.sticky_mode = 0;
+    set_bat_look(1, 0, 0, 0);
+    launch_held_ball();
+}
+
+static void start_fireball() {
+    play.fireball_on = 1;
+    play.fireball_timer = FIREBALL_TICKS;
+    play.iceball_on = 0;
+    play.iceball_timer = -1;
+    play_effect(sound_fire, 127, 127, 1000, 1);
+    stop_sound(sound_ice);
+    set_all_ball_looks(BALL_LOOK_FIRE);
+}
+
+static void (*const POWERUP_EFFECTS[ITEM_LETTER_E])() = {
+    speed_up_balls,          // ITEM_SPEED_UP
+    slow_down_balls,         // ITEM_SLOW_DOWN
+    double_balls,            // ITEM_DOUBLE_BALL
+    make_bat_sticky,         // ITEM_STICKY_BAT
+    expand_bat,              // ITEM_EXPAND_BAT
+    shrink_bat,              // ITEM_SHRINK_BAT
+    start_iceball,           // ITEM_ICEBALL
+    slow_the_bat,            // ITEM_SLOW_BAT
+    gain_spare_bat,          // ITEM_EXTRA_BAT
+    board_finished,          // ITEM_SKIP_BOARD
+    weaken_at_next_frame,    // ITEM_WEAKEN_BRICKS
+    grow_at_next_frame,      // ITEM_GROW_EXPLODE
+    ignite_explosive_bricks, // ITEM_IGNITE_EXPLODE
+    start_lasers,            // ITEM_LASERS
+    start_rain,              // ITEM_RAIN_SHOWER
+    start_fireball,          // ITEM_FIREBALL
+};
+
+// ---------------------------------------------------------------------------------------------
+// The letters and the crystals
 
 static void collect_letter(int letter) {
     progress.extra_letters[letter] = 1;
@@ -282,107 +386,42 @@ static void collect_crystal(int colour) {
     status_call(board_status_hooks.show_crystal_slots);
 }
 
-void collect_item(int i, int forced) {
-    int t = forced;
-    if (forced < 0) {
-        if (i < 0 || i >= MAX_ITEMS) {
-            return;
-        }
-        t = play.falling_items[i].type;
+// ---------------------------------------------------------------------------------------------
+// Collecting
+
+// The type whose effect applies: the forced one, else the item's; -1 for no item.
+static int type_to_apply(int i, int forced) {
+    if (forced >= 0) {
+        return forced;
     }
+    return i >= 0 && i < MAX_ITEMS ? play.falling_items[i].type : -1;
+}
+
+// The item can no longer be caught; it falls on unseen.
+static void mark_collected(int i) {
     if (i >= 0 && i < MAX_ITEMS) {
         play.falling_items[i].fade_target = 0;
     }
-    play_effect(sound_collect, 255, 127, 1000, 0);
-    BatShape &s = bat_shapes[bat.shape];
-    switch (t) {
-        case ITEM_SPEED_UP:
-            speed_up_ball(0);
-            break;
-        case ITEM_SLOW_DOWN:
-            slow_down_ball(0);
-            break;
-        case ITEM_DOUBLE_BALL:
-            double_balls();
-            break;
-        case ITEM_STICKY_BAT:
-            play.sticky_mode = 1;
-            set_bat_look(1, 1, 0, 0);
-            play.lasers_on = 0;
-            play.lasers_timer = -1;
-            break;
-        case ITEM_EXPAND_BAT:
-            if (play.bat_size_step < 5) {
-                s.units_target += BAT_WIDTH_STEP;
-                play.bat_size_step += 1;
-            }
-            after_width_change();
-            break;
-        case ITEM_SHRINK_BAT:
-            // On FRIENDLY the bat never shrinks below the normal width of the other difficulties.
-            if (difficulty() != DIFFICULTY_FRIENDLY || play.bat_size_step > 2) {
-                if (play.bat_size_step > 1) {
-                    s.units_target -= BAT_WIDTH_STEP;
-                    play.bat_size_step -= 1;
-                }
-            }
-            after_width_change();
-            break;
-        case ITEM_ICEBALL:
-            play.iceball_on = 1;
-            play.iceball_timer = ICEBALL_TICKS;
-            play.fireball_on = 0;
-            play.fireball_timer = -1;
-            play_effect(sound_ice, 127, 127, 1000, 1);
-            stop_sound(sound_fire);
-            set_all_ball_looks(BALL_LOOK_ICE);
-            break;
-        case ITEM_SLOW_BAT:
-            play.slow_bat_on = 1;
-            play.slow_bat_timer = SLOW_BAT_TICKS;
-            break;
-        case ITEM_EXTRA_BAT:
-            gain_spare_bat();
-            break;
-        case ITEM_SKIP_BOARD:
-            board_finished();
-            break;
-        case ITEM_WEAKEN_BRICKS:
-            play.weaken_pending = 1;
-            break;
-        case ITEM_GROW_EXPLODE:
-            play.grow_pending = 1;
-            break;
-        case ITEM_IGNITE_EXPLODE:
-            ignite_explosive_bricks();
-            break;
-        case ITEM_LASERS:
-            play.lasers_on = 1;
-            play.lasers_timer = LASERS_TICKS;
-            play.sticky_mode = 0;
-            set_bat_look(1, 0, 0, 0);
-            launch_held_ball();
-            break;
-        case ITEM_RAIN_SHOWER:
-            start_rain();
-            break;
-        case ITEM_FIREBALL:
-            play.fireball_on = 1;
-            play.fireball_timer = FIREBALL_TICKS;
-            play.iceball_on = 0;
-            play.iceball_timer = -1;
-            play_effect(sound_fire, 127, 127, 1000, 1);
-            stop_sound(sound_ice);
-            set_all_ball_looks(BALL_LOOK_FIRE);
-            break;
-        default:
-            if (t >= ITEM_LETTER_E && t < ITEM_CRYSTAL_0) {
-                collect_letter(t - ITEM_LETTER_E);
-            } else if (t >= ITEM_CRYSTAL_0 && t < NUM_ITEM_TYPES) {
-                collect_crystal(t - ITEM_CRYSTAL_0);
-            }
-            break;
+}
+
+static void apply_item_effect(int t) {
+    if (t >= 0 && t < ITEM_LETTER_E) {
+        POWERUP_EFFECTS[t]();
+    } else if (t >= ITEM_LETTER_E && t < ITEM_CRYSTAL_0) {
+        collect_letter(t - ITEM_LETTER_E);
+    } else if (t >= ITEM_CRYSTAL_0 && t < NUM_ITEM_TYPES) {
+        collect_crystal(t - ITEM_CRYSTAL_0);
     }
+}
+
+void collect_item(int i, int forced) {
+    if (forced < 0 && (i < 0 || i >= MAX_ITEMS)) {
+        return;
+    }
+    const int t = type_to_apply(i, forced);
+    mark_collected(i);
+    play_effect(sound_collect, 255, 127, 1000, 0);
+    apply_item_effect(t);
 }
 
 void start_rain() {

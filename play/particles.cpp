@@ -83,8 +83,8 @@ void setup_particles() {
 }
 
 void load_colour_ramps() {
-    load_colour_ramp("gfx/fireball_ramp.pal", colour_ramps[0]);
-    load_colour_ramp("gfx/collect_ramp.pal", colour_ramps[1]);
+    load_colour_ramp("gfx/fireball_ramp.pal", colour_ramps[PARTICLE_TINT_FIREBALL]);
+    load_colour_ramp("gfx/collect_ramp.pal", colour_ramps[PARTICLE_TINT_COLLECT]);
 }
 
 void spawn_particle(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind, int fade, int tint) {
@@ -116,7 +116,7 @@ void particle_burst(int32_t x, int32_t y) {
     for (int i = 0; i < n; i++) {
         const int32_t dx = game_rand() % 40000 - 20000;
         const int32_t dy = game_rand() % 40000 - 20000;
-        spawn_particle(x, y, dx, dy, 0, 2, 0);
+        spawn_particle(x, y, dx, dy, PARTICLE_SPARK, 2, PARTICLE_TINT_FIREBALL);
     }
 }
 

@@ -58,9 +58,9 @@ void draw_particles() {
         int life = fix_to_int(p.life);
         life = life < 0 ? 0 : (life > 255 ? 255 : life);
         int32_t colour;
-        if (p.kind == 2) {
+        if (p.kind == PARTICLE_STAR) {
             colour = ITEM_BURST_COLOUR;
-        } else if (p.tint == 0 || p.tint == 1) {
+        } else if (p.tint == PARTICLE_TINT_FIREBALL || p.tint == PARTICLE_TINT_COLLECT) {
             colour = colour_ramps[p.tint][life];
         } else {
             colour = p.tint & 0xFFFFFF;

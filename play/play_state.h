@@ -88,13 +88,22 @@ struct Bullet {
 constexpr int MAX_PARTICLES = 256;
 constexpr int PARTICLE_KINDS = 4;
 constexpr int PARTICLE_SAVE_SIZE = 32;
+// The four particle pictures.
+constexpr int PARTICLE_SPARK = 0; // brick bursts and the fireball's trail
+constexpr int PARTICLE_SPRAY = 1; // the spray of a caught item
+constexpr int PARTICLE_STAR = 2;  // the star-shaped burst of an appearing item, always yellow
+constexpr int PARTICLE_ICE = 3;   // the iceball's sparkle
+// Tints: the two colour ramps, indexed by the remaining life; any other value is the colour.
+constexpr int PARTICLE_TINT_FIREBALL = 0;
+constexpr int PARTICLE_TINT_COLLECT = 1;
+constexpr int PARTICLE_TINT_WHITE = -1;
 
 struct Particle {
     int32_t x, y;
     int32_t drawn_x = -1; // at the last draw; -1 when not drawn
     int32_t drawn_y = -1;
     int32_t dx, dy;
-    int32_t kind;
+    int32_t kind;  // PARTICLE_SPARK, _SPRAY, _STAR or _ICE
     int32_t life;  // 16.16, from 255.0
     int32_t decay; // 16.16 per tick
     int32_t tint;  // 0 fireball ramp, 1 collect ramp, else the colour itself
