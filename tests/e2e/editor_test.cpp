@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/widgets.h"
+#include "tests/e2e/game_screens.h"
 #include "tests/e2e/x_session.h"
 
 namespace {
@@ -107,9 +108,11 @@ class EditorEndToEnd : public ::testing::Test {
         if (!x.wait_for(name + "_title", &shot, lettering, 40)) {
             return false;
         }
-        e2e::pause_ms(1500);
-        x.click_at(k(28), l(27));
-        e2e::pause_ms(2500);
+        // Play once the title stands still, then the first pack once the list does.
+        if (!e2e::wait_until_still(x, name + "_title", &shot, SW, SW * 3 / 4, lettering, 40) ||
+            !e2e::click_to_page(x, k(28), l(27), name + "_packs", &shot, SW, SW * 3 / 4)) {
+            return false;
+        }
         x.click_at(k(30), l(30));
         // The board is up once both side walls stand there in their grey and two looks a second
         // apart agree (the reveal is over).
@@ -129,8 +132,7 @@ class EditorEndToEnd : public ::testing::Test {
     // Peak loudness of what the game plays in the next second.
     int loudness_over_a_second() {
         size_t from = x.captured().size();
-        e2e::pause_ms(1000);
-        return e2e::XSession::peak(x.captured(), from);
+        return e2e::XSession::peak(e2e::wait_for_sound(x, from, 48000 * 4), from);
     }
 
     // Chooses `name` in the library's file selector: the path field starts with the game's

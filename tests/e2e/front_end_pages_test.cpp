@@ -177,8 +177,7 @@ TEST_F(FrontEndPages, MusicVolumeOffSilencesTheTitleMusicAndLoudBringsItBack) {
     Shot shot;
     ASSERT_TRUE(still("music_sound_page", &shot, [&](const Shot &s) { return option_page_up(s); }));
     size_t from = x.captured().size();
-    pause_ms(1000);
-    std::string heard = x.captured();
+    std::string heard = wait_for_sound(x, from, 48000 * 4);
     ASSERT_GT(heard.size(), from + 48000 * 4 / 2) << "nothing is being played";
     EXPECT_GT(XSession::peak(heard, from), 1000) << "the title music is silent at LOUD";
 
@@ -187,19 +186,15 @@ TEST_F(FrontEndPages, MusicVolumeOffSilencesTheTitleMusicAndLoudBringsItBack) {
         x.click_at(p.margin() + 2 * p.cell(), p.row_y(0) + p.cell() / 2);
         pause_ms(100);
     }
-    // The last click's own sound and what the driver had queued play out first.
-    pause_ms(600);
-    from = x.captured().size();
-    pause_ms(1000);
-    heard = x.captured();
+    // The last click's own sound and what the driver had queued play out first: 0.6 s of sound.
+    from = wait_for_sound(x, x.captured().size(), 48000 * 4 * 6 / 10).size();
+    heard = wait_for_sound(x, from, 48000 * 4);
     ASSERT_GT(heard.size(), from + 48000 * 4 / 2);
     EXPECT_LT(XSession::peak(heard, from), 50) << "the music plays on at OFF";
 
     x.click_at(p.margin() + 2 * p.cell(), p.row_y(0) + p.cell() / 2);
-    pause_ms(600);
-    from = x.captured().size();
-    pause_ms(1000);
-    heard = x.captured();
+    from = wait_for_sound(x, x.captured().size(), 48000 * 4 * 6 / 10).size();
+    heard = wait_for_sound(x, from, 48000 * 4);
     EXPECT_GT(XSession::peak(heard, from), 1000) << "LOUD did not bring the music back";
     x.key("Escape");
     ASSERT_TRUE(wait_page2("music_back"));

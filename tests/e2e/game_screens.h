@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -111,6 +112,27 @@ inline bool wait_until_still(e2e::XSession &x, const std::string &name, Shot *sh
     return false;
 }
 
+// Clicks at (px, py) and waits until another page has come and stands still: two equal looks
+// in a row over the w x h window, far from the look before the click. The page is kept in `page`.
+inline bool click_to_page(e2e::XSession &x, int px, int py, const std::string &name, Shot *page, int w, int h,
+                          double timeout_s = 20) {
+    Shot before;
+    if (!x.screenshot(name + "_before", &before)) {
+        return false;
+    }
+    x.click_at(px, py);
+    auto other = [&](const Shot &s) {
+        int n = 0;
+        for (int y = 0; y < h; y++) {
+            for (int c = 0; c < w; c++) {
+                n += s.pixel(c, y) != before.pixel(c, y);
+            }
+        }
+        return n > w * h / 60;
+    };
+    return wait_until_still(x, name, page, w, h, other, timeout_s);
+}
+
 // On a settled board of a 640 x 480 window: the mouse moves the bat and a click launches the
 // ball; true once the playfield differs from `board` in more than 200 pixels. A loaded machine
 // may take a while to show the moving ball, so it looks again until it does.
@@ -143,6 +165,37 @@ inline std::string wait_for_sound(e2e::XSession &x, size_t from, size_t bytes, d
         played = x.captured();
     }
     return played;
+}
+
+// The playfield's metal side walls stand at its left and right (a 640 x 480 window).
+inline bool board_shown(const Shot &s) {
+    auto metal = [](int c) {
+        int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        return r > 60 && std::abs(r - g) < 40 && std::abs(g - b) < 50;
+    };
+    return s.count(2, 40, 10, 400, metal) > 3000 && s.count(628, 40, 10, 400, metal) > 3000;
+}
+
+// Whether the game's log has a line with `text`.
+inline bool log_has(const std::string &game, const std::string &text) {
+    for (const std::string &line : read_lines(game + "/log.txt")) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits until the game's log has a line with `text`, for at most timeout_s.
+inline bool wait_for_log(e2e::XSession &x, const std::string &game, const std::string &text, double timeout_s) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
+    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
+        if (log_has(game, text)) {
+            return true;
+        }
+        e2e::pause_ms(200);
+    }
+    return log_has(game, text);
 }
 
 // The lines of the log, checked to hold `wanted` in this order (other lines may come between).

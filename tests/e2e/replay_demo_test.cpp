@@ -20,24 +20,6 @@ std::string normal_config() {
     return windowed_config(1) + "\n[OSCREEN_3]\nOPTION_0 = 1\n";
 }
 
-// The playfield's metal side walls stand at its left and right.
-bool board_shown(const Shot &s) {
-    auto metal = [](int c) {
-        int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-        return r > 60 && std::abs(r - g) < 40 && std::abs(g - b) < 50;
-    };
-    return s.count(2, 40, 10, 400, metal) > 3000 && s.count(628, 40, 10, 400, metal) > 3000;
-}
-
-bool log_has(const std::string &game, const std::string &text) {
-    for (const std::string &line : read_lines(game + "/log.txt")) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string log_line_with(const std::string &game, const std::string &text) {
     for (const std::string &line : read_lines(game + "/log.txt")) {
         if (line.find(text) != std::string::npos) {
@@ -50,18 +32,6 @@ std::string log_line_with(const std::string &game, const std::string &text) {
 // The title, not a board whose yellow bricks stand where the lettering goes.
 bool title_shown(const Shot &s) {
     return AT.lettering(s) > AT.sw / 4 && !board_shown(s);
-}
-
-// Waits until the game's log has a line with `text`, for at most timeout_s.
-bool wait_for_log(XSession &x, const std::string &game, const std::string &text, double timeout_s) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeout_s * 1000));
-    while (std::chrono::steady_clock::now() < limit && x.game_running()) {
-        if (log_has(game, text)) {
-            return true;
-        }
-        pause_ms(200);
-    }
-    return log_has(game, text);
 }
 
 // Waits for a file the game writes, for at most timeout_s.

@@ -61,35 +61,26 @@ class WholeGame : public ::testing::Test {
         build_option_table();
     }
 
-    // From the title: Play, then the pack in list row `row`.
+    // From the title: Play, then, once the pack list stands still, the pack in list row `row`.
     void play_pack(int row) {
-        x.click_at(AT.k(24) + AT.k(4), AT.l(24) + AT.l(3));
-        pause_ms(1500);
+        Shot packs;
+        EXPECT_TRUE(click_to_page(x, AT.k(24) + AT.k(4), AT.l(24) + AT.l(3), "pack_list", &packs, 640, 480)) << "no pack list";
         x.click_at(AT.k(30), AT.l(29) + row * AT.l(2.5) + AT.l(1));
     }
 
     // Waits for the board: the playfield's metal side walls stand at its left and right.
     bool wait_for_board(const std::string &name, Shot *shot) {
-        auto metal = [](int c) {
-            int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-            return r > 60 && std::abs(r - g) < 40 && std::abs(g - b) < 50;
-        };
-        auto walls = [&](const Shot &s) {
-            return s.count(2, 40, 10, 400, metal) > 3000 && s.count(628, 40, 10, 400, metal) > 3000;
-        };
-        bool ok = wait_for_screen(x, name, shot, walls, 25);
-        pause_ms(1500); // the board's reveal has ended
-        return ok && x.screenshot(name, shot);
+        // The walls come with the board's reveal; two equal looks in a row, when it has ended.
+        return wait_for_screen(x, name, shot, board_shown, 25) && wait_until_still(x, name, shot, 640, 480, board_shown);
     }
 
-    // Options, SEE HIGHSCORES, then the pack in row `row`: the score view.
-    void open_score_view(int row) {
-        x.click_at(AT.k(24) + AT.k(4), AT.l(30) + AT.l(3) + AT.l(2));
-        pause_ms(1500);
-        x.click_at(AT.k(2) + AT.k(4), AT.l(41) + AT.l(3));
-        pause_ms(1500);
-        x.click_at(AT.k(30), AT.l(29) + row * AT.l(2.5) + AT.l(1));
-        pause_ms(1500);
+    // Options, SEE HIGHSCORES, then the pack in row `row`: the score view, settled, in `view`.
+    // Each page is clicked on once its reveal has ended (two equal looks in a row).
+    bool open_score_view(int row, const std::string &name, Shot *view) {
+        Shot page;
+        return click_to_page(x, AT.k(24) + AT.k(4), AT.l(30) + AT.l(3) + AT.l(2), name + "_options", &page, 640, 480) &&
+               click_to_page(x, AT.k(2) + AT.k(4), AT.l(41) + AT.l(3), name + "_packs", &page, 640, 480) &&
+               click_to_page(x, AT.k(30), AT.l(29) + row * AT.l(2.5) + AT.l(1), name, view, 640, 480);
     }
 
     XSession x;
@@ -135,9 +126,13 @@ TEST_F(WholeGame, LosingEntersANameThatIsStillThereAfterARestart) {
     }
     ASSERT_TRUE(entry) << "no name entry after the game";
     EXPECT_TRUE(game_over_seen) << "no Game Over panel before the entry";
+    // The Space that launched the last ball may have been held while the page came up, and then
+    // it is typed into the name, as it would be for a player: rub out whatever the field holds.
+    for (int i = 0; i < HIGHSCORE_NAME_MAX; i++) {
+        x.xdotool("key --delay 50 BackSpace");
+    }
     x.xdotool("type --delay 150 'mo-ri n!'");
-    pause_ms(800);
-    x.screenshot("name_entry_640", &shot);
+    wait_until_still(x, "name_entry_640", &shot, 640, 480, [](const Shot &) { return true; });
     x.key("Return");
     ASSERT_TRUE(wait_for_title(x, AT, "lose_title_again", &shot)) << "no title after the entry";
 
@@ -155,9 +150,8 @@ TEST_F(WholeGame, LosingEntersANameThatIsStillThereAfterARestart) {
     }
 
     // The score view lists it, at its place, in capitals.
-    open_score_view(0);
     Shot view;
-    x.screenshot("score_view_640", &view);
+    ASSERT_TRUE(open_score_view(0, "score_view_640", &view)) << "no score view";
     const int row_y = AT.l(29) + place * AT.l(2) + 1;
     EXPECT_GT(view.count(AT.k(17), row_y, AT.k(12), AT.l(2), white), 30);
     EXPECT_EQ(x.close_until_ended(20), 0);
@@ -166,9 +160,8 @@ TEST_F(WholeGame, LosingEntersANameThatIsStillThereAfterARestart) {
     ASSERT_TRUE(x.start_game(game));
     ASSERT_TRUE(wait_for_title(x, AT, "lose_title_restart", &shot));
     EXPECT_EQ(std::string(table_of(game, 0, DIFFICULTY_NORMAL)[place].name), "MORI N");
-    open_score_view(0);
     Shot again;
-    x.screenshot("score_view_restart_640", &again);
+    ASSERT_TRUE(open_score_view(0, "score_view_restart_640", &again)) << "no score view after the restart";
     EXPECT_EQ(again.count(0, AT.l(29), 640, AT.l(20), white), view.count(0, AT.l(29), 640, AT.l(20), white));
     EXPECT_EQ(x.close_until_ended(20), 0);
 }
@@ -191,8 +184,8 @@ TEST_F(WholeGame, PauseHoldsTheBallAndEscapeEndsTheGameWithoutAnEntry) {
     x.key("p");
     auto paused = [&](const Shot &s) { return changed(s, board, pause_panel) > 0.6; };
     ASSERT_TRUE(wait_for_screen(x, "paused_640", &shot, paused)) << "no pause panel";
-    pause_ms(600);
-    ASSERT_TRUE(x.screenshot("paused_640", &shot));
+    ASSERT_TRUE(wait_until_still(x, "paused_640", &shot, 640, 480, paused)) << "the panel never settled";
+    // Nothing may move for as long as the pause lasts.
     pause_ms(800);
     ASSERT_TRUE(x.screenshot("paused_later_640", &still));
     EXPECT_EQ(changed(shot, still, Area{0, 20, 640, 440}), 0.0) << "something moved while paused";
@@ -203,15 +196,15 @@ TEST_F(WholeGame, PauseHoldsTheBallAndEscapeEndsTheGameWithoutAnEntry) {
     auto resumed = [&](const Shot &s) { return changed(s, board, pause_panel) < 0.15; };
     EXPECT_TRUE(wait_for_screen(x, "resumed_640", &shot, resumed)) << "the pause did not end";
     x.key("p");
-    ASSERT_TRUE(wait_for_screen(x, "paused_for_click_640", &shot, paused));
-    pause_ms(600);
+    // Presses made while the panel is being wiped in are not for it: the panel waits for the
+    // next one, so the click comes once the panel stands still.
+    ASSERT_TRUE(wait_until_still(x, "paused_for_click_640", &shot, 640, 480, paused));
     x.xdotool("click 1");
     EXPECT_TRUE(wait_for_screen(x, "resumed_by_click_640", &shot, resumed)) << "a click did not end the pause";
 
     // P, then Escape: Game Over, and the title with no name entry.
     x.key("p");
-    ASSERT_TRUE(wait_for_screen(x, "paused_again_640", &shot, paused));
-    pause_ms(600);
+    ASSERT_TRUE(wait_until_still(x, "paused_again_640", &shot, 640, 480, paused));
     x.xdotool("key --delay 0 Escape");
     // The game-over panel is narrower: the pause panel's ends show the board again.
     const Area left_end{pause_panel.x, pause_panel.y, over_panel.x - pause_panel.x, pause_panel.h};
@@ -248,15 +241,11 @@ TEST_F(WholeGame, SwitchingAwayPausesAndComingBackRestoresTheBars) {
         execlp("xlogo", "xlogo", "-geometry", "100x100+1100+800", (char *)nullptr);
         _exit(127);
     }
-    pause_ms(1500);
     x.xdotool("search --sync --class xlogo windowfocus --sync");
     auto paused = [&](const Shot &s) { return changed(s, board, pause_panel) > 0.6; };
-    EXPECT_TRUE(wait_for_screen(x, "focus_away_640", &away, paused)) << "play went on while away";
-    pause_ms(1500);
-    ASSERT_TRUE(x.screenshot("focus_away_640", &away));
+    EXPECT_TRUE(wait_until_still(x, "focus_away_640", &away, 640, 480, paused)) << "play went on while away";
     x.xdotool("search --sync --name Pellavine windowfocus --sync");
-    pause_ms(2500);
-    ASSERT_TRUE(x.screenshot("focus_back_640", &back));
+    ASSERT_TRUE(wait_until_still(x, "focus_back_640", &back, 640, 480, paused)) << "no settled screen after coming back";
     kill(other, SIGTERM);
     waitpid(other, nullptr, 0);
     // Back: the board, the panel and both status bars exactly as they were.
@@ -282,10 +271,12 @@ namespace {
 class DeveloperGame : public WholeGame {
   protected:
 
-    // Finishes the board and waits for the next one to be loaded and revealed.
-    void finish_board() {
+    // Finishes the board and waits until board `next` is in play: its start is logged after its
+    // reveal and any save-point panel, just before the board loop reads the keys again.
+    void finish_board(const std::string &game, int next) {
         x.key("KP_Add");
-        pause_ms(2600);
+        ASSERT_TRUE(wait_for_log(x, game, "Board " + std::to_string(next) + " starts at", 40))
+            << "board " << next << " did not start";
     }
 };
 
@@ -315,23 +306,26 @@ TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
     ASSERT_TRUE(wait_for_title(x, AT, "save_title", &shot));
     play_pack(0);
     ASSERT_TRUE(wait_for_board("save_board1", &shot));
+    ASSERT_TRUE(wait_for_log(x, game, "Board 1 starts at", 20));
     for (int board = 1; board < 4; board++) {
-        finish_board();
+        finish_board(game, board + 1);
     }
-    // Board 5: looks every few hundred milliseconds while "Well Done!" comes and goes by itself;
-    // then the settled board. The panel is the look that differs most from it.
+    // Board 5: looks every few hundred milliseconds while "Well Done!" comes and goes by itself,
+    // until board 5 starts with no key pressed; then the settled board. The panel is the look
+    // that differs most from it.
     x.key("KP_Add");
     std::vector<Shot> looks;
-    for (int i = 0; i < 24; i++) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!log_has(game, "Board 5 starts at") && std::chrono::steady_clock::now() < limit && x.game_running()) {
         pause_ms(250);
         Shot look;
         if (x.screenshot("well_done_look", &look)) {
             looks.push_back(look);
         }
     }
-    pause_ms(2000);
+    ASSERT_TRUE(log_has(game, "Board 5 starts at")) << "the panel did not close by itself";
     Shot closed;
-    ASSERT_TRUE(x.screenshot("well_done_closed_640", &closed));
+    ASSERT_TRUE(wait_until_still(x, "well_done_closed_640", &closed, 640, 480, board_shown));
     size_t most = 0;
     for (size_t i = 0; i < looks.size(); i++) {
         if (panel_changes(looks[i], closed) > panel_changes(looks[most], closed)) {
@@ -342,7 +336,6 @@ TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
     shot = looks[most];
     EXPECT_TRUE(well_done(shot)) << "no Well Done! at board 5";
     EXPECT_GT(panel_changes(shot, closed), 20000) << "no panel, or it stayed";
-    EXPECT_EQ(panel_changes(looks.back(), closed), 0) << "the panel did not close by itself";
     EXPECT_TRUE(test_file_exists(game + "/boardpacks/pack0/save1.lst"));
     EXPECT_EQ(x.close_until_ended(20), 0);
 
@@ -351,20 +344,18 @@ TEST_F(DeveloperGame, SavePointAtBoardFiveAndStartingThereLater) {
     ASSERT_TRUE(wait_for_title(x, AT, "save_title_again", &shot));
     play_pack(0);
     auto save_page = [](const Shot &s) { return s.count(AT.k(27), AT.l(20), AT.k(30), AT.l(5), cyan) > 100; };
-    ASSERT_TRUE(wait_for_screen(x, "save_page_640", &shot, save_page)) << "no save-point page";
-    pause_ms(800);
-    ASSERT_TRUE(x.screenshot("save_page_640", &shot));
+    ASSERT_TRUE(wait_until_still(x, "save_page_640", &shot, 640, 480, save_page)) << "no save-point page";
     for (int row = 0; row < 3; row++) {
         const int y = AT.l(29) + row * AT.l(2.5) + 1;
         EXPECT_EQ(shot.count(AT.k(16), y, AT.k(52), AT.l(1.5), white) > 50, row < 2) << "row " << row;
     }
     x.click_at(AT.k(40), AT.l(29) + AT.l(2.5) + AT.l(1));
     ASSERT_TRUE(wait_for_board("save_board5", &shot));
-    // The ball waits on the bat and nothing moves: a panel at the board's start would be gone
-    // from the later look.
+    // The ball waits on the bat and nothing moves: a panel at the board's start (shown before
+    // its start is logged) would be gone from the settled look after it.
+    ASSERT_TRUE(wait_for_log(x, game, "Board 5 starts at", 20));
     Shot later;
-    pause_ms(3000);
-    ASSERT_TRUE(x.screenshot("save_board5_later", &later));
+    ASSERT_TRUE(wait_until_still(x, "save_board5_later", &later, 640, 480, board_shown));
     EXPECT_EQ(panel_changes(shot, later), 0) << "a panel was shown at board 5";
     EXPECT_EQ(x.close_until_ended(20), 0);
 }
@@ -378,25 +369,25 @@ TEST_F(DeveloperGame, TheLastBoardsEndShowsTheCompletedScreenThenTheEntry) {
     ASSERT_TRUE(wait_for_title(x, AT, "done_title", &shot));
     play_pack(0);
     ASSERT_TRUE(wait_for_board("done_board1", &shot));
+    ASSERT_TRUE(wait_for_log(x, game, "Board 1 starts at", 20));
     // A ball in play scores before the boards are finished.
     x.key("space");
     pause_ms(2500);
+    // The save points at boards 5, 10, 15 and 20 close by themselves.
     for (int board = 1; board < 25; board++) {
-        finish_board();
-        // The save points at boards 5, 10, 15 and 20 close by themselves.
-        if (board % 5 == 4) {
-            pause_ms(2500);
-        }
+        finish_board(game, board + 1);
     }
     size_t heard = x.captured().size();
     x.key("KP_Add");
-    auto completed = [](const Shot &s) { return s.count(AT.k(10), AT.l(28), AT.k(50), AT.l(5), white) > 300; };
-    ASSERT_TRUE(wait_for_screen(x, "completed_640", &shot, completed, 15)) << "no completed screen";
-    pause_ms(1000);
-    ASSERT_TRUE(x.screenshot("completed_640", &shot));
-    EXPECT_GT(shot.count(0, AT.l(36), 640, AT.l(2), yellow), 100) << "no pack name";
-    pause_ms(1500);
-    EXPECT_GT(XSession::peak(x.captured(), heard), 2000) << "no applause";
+    // "You have completed pack" in white on the completed picture, not on the last board.
+    auto completed = [](const Shot &s) {
+        return s.count(AT.k(10), AT.l(28), AT.k(50), AT.l(5), white) > 300 && !board_shown(s);
+    };
+    ASSERT_TRUE(wait_for_screen(x, "completed_640", &shot, completed, 20)) << "no completed screen";
+    auto named = [](const Shot &s) { return s.count(0, AT.l(36), 640, AT.l(2), yellow) > 100; };
+    EXPECT_TRUE(wait_for_screen(x, "completed_640", &shot, named, 10)) << "no pack name";
+    std::string played = wait_for_sound(x, heard, 48000 * 4 * 2);
+    EXPECT_GT(XSession::peak(played, heard), 2000) << "no applause";
     // Six seconds later, the name entry.
     auto entry = [](const Shot &s) { return entry_page(s); };
     EXPECT_TRUE(wait_for_screen(x, "completed_entry_640", &shot, entry, 15)) << "no name entry";
