@@ -97,6 +97,7 @@ inline void init() {
     bricks_left = count_bricks();
     play.max_ball_speed = max_speed_for_difficulty();
     reset_bat();
+    forget_drawn_sprites();
     clear_dirty();
 }
 
@@ -105,6 +106,7 @@ inline void typical() {
     clear_balls();
     clear_bullets();
     clear_particles();
+    forget_drawn_sprites();
     play.sticky_mode = 0;
     bat.stuck_ball = -1;
     spawn_ball(640 << 16, 600 << 16, 0x18000, -0x20000);
@@ -119,6 +121,7 @@ inline void busy() {
     clear_balls();
     clear_bullets();
     clear_particles();
+    forget_drawn_sprites();
     play.sticky_mode = 0;
     bat.stuck_ball = -1;
     for (int i = 0; i < MAX_BALLS; i++) {

@@ -11,9 +11,10 @@
 #include "saf/saf.h"
 
 BatShape bat_shapes[NUM_BAT_SHAPES];
-Bat bat = {0, 0, -1, 0, 0, 1, -1, 0, -1, 0, 0};
+Bat bat = {0, 0, 0, 1, -1, 0, -1, 0, 0};
 BatLook bat_look = {-1, 0, 1, 0};
 BITMAP *bat_save_under = nullptr;
+BatDrawing bat_drawing;
 
 static constexpr int MAGENTA = 0xFF00FF;
 
@@ -109,11 +110,11 @@ void load_bat_graphics() {
 }
 
 void restore_under_bat() {
-    if (bat.drawn_x < 0 || !bat_save_under) {
+    if (bat_drawing.x < 0 || !bat_save_under) {
         return;
     }
     const BatShape &s = bat_shapes[bat.shape];
-    restore_under(bat_save_under, bat.drawn_x, bat.drawn_y >> 16, s.width, s.height);
+    restore_under(bat_save_under, bat_drawing.x, bat_drawing.y >> 16, s.width, s.height);
 }
 
 void save_under_bat() {
@@ -132,6 +133,6 @@ void draw_bat() {
     const int y = bat.y >> 16;
     masked_blit(s.picture, screen_image, 0, 0, bat.x, y, s.width, s.height);
     mark_dirty(bat.x, y, bat.x + s.width - 1, y + s.height - 1);
-    bat.drawn_x = bat.x;
-    bat.drawn_y = bat.y;
+    bat_drawing.x = bat.x;
+    bat_drawing.y = bat.y;
 }

@@ -31,8 +31,6 @@ struct BatShape {
 struct Bat {
     int32_t x;       // left edge, pixels
     int32_t y;       // top edge, 16.16
-    int32_t drawn_x; // position at the last draw; -1 when not drawn
-    int32_t drawn_y; // 16.16
     int32_t shape;   // index of the BatShape, always 0
     int32_t in_play;
     int32_t lost_fade;
@@ -55,6 +53,12 @@ extern Bat bat;
 extern BatLook bat_look;
 // The screen image's pixels under the bat as last drawn, 400 x 2 * height.
 extern BITMAP *bat_save_under;
+// Where the bat was last drawn: x in pixels, -1 when it is not on the screen image; y in 16.16.
+struct BatDrawing {
+    int32_t x = -1;
+    int32_t y = 0;
+};
+extern BatDrawing bat_drawing;
 
 // Edge, cap and light widths of a size class (1 to 4).
 struct BatSizeConstants {

@@ -153,6 +153,7 @@ void draw_board_borders(BITMAP *picture) {
 }
 
 void render_board(int board) {
+    forget_painted_cells();
     const int w = screen_w;
     const int hc = playing_h;
     const int allow_double = w != 640 ? 1 : 0;

@@ -18,6 +18,7 @@ BITMAP *brick_icons = nullptr;
 int32_t brick_icon_w = 0;
 int32_t brick_icon_h = 0;
 BITMAP *explosive_brick_strip = nullptr;
+BrickDrawing brick_drawing;
 
 namespace {
 
@@ -172,7 +173,8 @@ Hole hole_at(const CellRect &rect, int t) {
 
 void open_hole(int c, int r, const BrickCell &cell) {
     const CellRect rect = brick_cell_rect(c, r);
-    const int d = cell.drawn_timer < 0 ? 0 : cell.drawn_timer;
+    const int32_t drawn = drawn_timer_of(c, r);
+    const int d = drawn < 0 ? 0 : drawn;
     Hole h = hole_at(rect, cell.timer);
     const Hole before = hole_at(rect, d);
     if (h.x1 == before.x1 && h.y1 == before.y1 && h.x2 == before.x2 && h.y2 == before.y2) {
@@ -340,14 +342,25 @@ void fade_cell_to_clean(int c, int r, int delta) {
     }
 }
 
+void forget_painted_cells() {
+    for (int32_t &t : brick_drawing.drawn_timer) {
+        t = -1;
+    }
+}
+
 void animate_bricks() {
     for (int r = 0; r < NUM_BRICKS_Y; r++) {
         for (int c = 0; c < NUM_BRICKS_X; c++) {
             BrickCell &cell = brick_cell(c, r);
-            if (cell.timer < 0 || cell.timer == cell.drawn_timer) {
+            int32_t &drawn_timer = drawn_timer_of(c, r);
+            if (cell.changes & CELL_TIMER_RESTARTED) {
+                drawn_timer = 0;
+                cell.changes &= uint8_t(~CELL_TIMER_RESTARTED);
+            }
+            if (cell.timer < 0 || cell.timer == drawn_timer) {
                 continue;
             }
-            const int delta = cell.timer - cell.drawn_timer;
+            const int delta = cell.timer - drawn_timer;
             const CellRect rect = brick_cell_rect(c, r);
             if (cell.hit_type != BRICK_EXPL && cell.hit_type != BRICK_DYING) {
                 if (cell.timer < 32) {
@@ -378,7 +391,7 @@ void animate_bricks() {
                 if (cell.hit_type != BRICK_EXPL) {
                     const bool dying = cell.hit_type == BRICK_DYING;
                     cell.timer = -2;
-                    cell.drawn_timer = -2;
+                    drawn_timer = -2;
                     if (dying) {
                         cell.hit_type = 1;
                         cell.type = BRICK_BACK;
@@ -393,8 +406,8 @@ void animate_bricks() {
                 draw_brick(c, r, 0);
                 cell.timer = -2;
             }
-            if (cell.timer > cell.drawn_timer) {
-                cell.drawn_timer = cell.timer;
+            if (cell.timer > drawn_timer) {
+                drawn_timer = cell.timer;
             }
         }
     }

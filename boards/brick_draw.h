@@ -4,7 +4,22 @@
 
 #include <cstdint>
 
+#include "boards/brick_grid.h"
+
 struct BITMAP;
+
+// What the brick drawing remembers of each cell: its timer when it was last painted (-1 not
+// since the board was drawn, -2 its animation finished). Column-major, as the grid.
+struct BrickDrawing {
+    int32_t drawn_timer[NUM_BRICKS_X * NUM_BRICKS_Y];
+};
+extern BrickDrawing brick_drawing;
+
+inline int32_t &drawn_timer_of(int column, int row) {
+    return brick_drawing.drawn_timer[column * NUM_BRICKS_Y + row];
+}
+// The board was drawn anew: no cell painted since.
+void forget_painted_cells();
 
 // The icon sheet gfx/brick_icons_%d.bmp and the size of one icon (W / 20 by W / 32).
 extern BITMAP *brick_icons;

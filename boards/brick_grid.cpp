@@ -13,7 +13,7 @@ void clear_brick_grid() {
         c.type = BRICK_BACK;
         c.hit_type = BRICK_BACK;
         c.timer = -1;
-        c.drawn_timer = -1;
+        c.changes = 0;
     }
 }
 

@@ -40,11 +40,15 @@ constexpr int8_t BRICK_GROW_MARK = 101;
 constexpr int8_t BRICK_DYING = 102;
 constexpr int8_t BRICK_EXPLODING = 103;
 
+// What the rules changed in a cell since the frame last drew it (BrickCell::changes); the brick
+// drawing acts on each mark and clears it.
+constexpr uint8_t CELL_TIMER_RESTARTED = 1; // a hit started the timer again, and its animation
+
 struct BrickCell {
     int8_t type;
     int8_t hit_type;
-    int32_t timer;       // ticks since the last hit; -1 never hit, -2 animation finished
-    int32_t drawn_timer; // timer when the cell was last painted
+    int32_t timer;   // ticks since the last hit; -1 never hit, -2 animation finished
+    uint8_t changes; // CELL_ marks
 };
 
 // Column-major: all 24 cells of column 0, then column 1, and so on.
@@ -54,7 +58,7 @@ inline BrickCell &brick_cell(int column, int row) {
     return brick_grid[column * NUM_BRICKS_Y + row];
 }
 
-// Every cell type 0, hit_type 0, timer -1, drawn_timer -1.
+// Every cell type 0, hit_type 0, timer -1, no changes.
 void clear_brick_grid();
 // The brick section of the board file just read (safi_bricks) becomes every cell's type and
 // hit_type; nothing changes when the file had none.

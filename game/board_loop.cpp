@@ -71,6 +71,8 @@ static void stop_loops() {
 void start_board() {
     // Nothing of the last board goes on into this one but the game's progress.
     play = PlayState{};
+    // The board is drawn anew under whatever the last one showed.
+    forget_drawn_sprites();
     progress.game_state = GAME_PLAYING;
     // Only a switch away from now on pauses this board.
     display_switched_away = 0;
@@ -275,9 +277,6 @@ void draw_frame() {
             erase_particles();
         }
         erase_balls();
-        if (reflections) {
-            erase_ball_reflections();
-        }
         restore_under_bat();
         erase_items();
         erase_bullets();
@@ -606,7 +605,7 @@ void board_loop_end() {
     progress.board_complete = 0;
     restore_under_bat();
     tint_bat_lights(0, 1, 0, 255);
-    bat.drawn_x = -1;
+    bat_drawing.x = -1;
 }
 
 void board_loop() {

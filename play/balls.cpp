@@ -54,8 +54,6 @@ static int particle_amounts() {
 void reset_balls() {
     for (Ball &b : play.balls) {
         b.active = 0;
-        b.drawn_x = -1;
-        b.drawn_y = -1;
         b.ball_look = BALL_LOOK_NORMAL;
         // Made once and kept for the whole run, so the resource list stays the same size
         // from board to board.
@@ -78,8 +76,6 @@ int spawn_ball(int32_t x, int32_t y, int32_t dx, int32_t dy) {
         b.dx = dx;
         b.dy = dy;
         b.active = 1;
-        b.drawn_x = -1;
-        b.drawn_y = -1;
         b.ticks_since_brick = 0;
         b.combo_hits = 0;
         b.ball_look = play.iceball_on ? BALL_LOOK_ICE : (play.fireball_on ? BALL_LOOK_FIRE : BALL_LOOK_NORMAL);
@@ -102,7 +98,6 @@ int serve_ball() {
 void clear_balls() {
     for (Ball &b : play.balls) {
         b.active = 0;
-        b.drawn_x = -1;
     }
     play.balls_in_play = 0;
 }
@@ -209,7 +204,6 @@ static bool ball_falls_out(int i, int32_t y, int32_t dy) {
     play.balls_in_play -= 1;
     erase_ball(i);
     b.active = 0;
-    b.drawn_x = -1;
     if (bat.stuck_ball == i) {
         bat.stuck_ball = -1;
     }

@@ -42,38 +42,33 @@ static void restore_wall_strips(int px, int py, int bw, int bh) {
     }
 }
 
-void erase_ball(int i) {
-    Ball &b = play.balls[i];
-    if (b.drawn_x == -1 || !save_under_of(b) || !screen_image) {
-        b.drawn_x = -1;
+// The ball's picture, then the wall strips where it showed its reflections.
+static void erase_drawn_ball(DrawnSprite &d, bool reflections) {
+    if (d.x == -1 || !d.save_under) {
+        d.x = d.y = -1;
         return;
     }
-    const int x = fix_to_int(b.drawn_x);
-    const int y = fix_to_int(b.drawn_y);
-    restore_under(save_under_of(b), x, y, b.drawn_w, b.drawn_h);
-    if (reflections_on()) {
-        restore_wall_strips(x, y, b.drawn_w, b.drawn_h);
+    const int x = fix_to_int(d.x);
+    const int y = fix_to_int(d.y);
+    erase_drawn(d);
+    if (reflections) {
+        restore_wall_strips(x, y, d.w, d.h);
     }
-    b.drawn_x = -1;
+}
+
+void erase_ball(int i) {
+    if (screen_image) {
+        erase_drawn_ball(drawn_of(play.balls[i]), reflections_on());
+    }
 }
 
 void erase_balls() {
     if (!screen_image) {
         return;
     }
-    for (Ball &b : play.balls) {
-        if (b.active == 0 || b.drawn_x == -1 || !save_under_of(b)) {
-            continue;
-        }
-        restore_under(save_under_of(b), fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w, b.drawn_h);
-    }
-}
-
-void erase_ball_reflections() {
-    for (const Ball &b : play.balls) {
-        if (b.active != 0 && b.drawn_x != -1) {
-            restore_wall_strips(fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), b.drawn_w, b.drawn_h);
-        }
+    const bool reflections = reflections_on();
+    for (DrawnSprite &d : play_drawing.balls) {
+        erase_drawn_ball(d, reflections);
     }
 }
 
@@ -85,9 +80,10 @@ void save_under_balls() {
         if (b.active == 0 || !save_under_of(b)) {
             continue;
         }
-        b.drawn_w = ball_pic_w[b.ball_look];
-        b.drawn_h = ball_pic_h[b.ball_look];
-        blit(screen_image, save_under_of(b), fix_to_int(b.x), fix_to_int(b.y), 0, 0, b.drawn_w, b.drawn_h);
+        DrawnSprite &d = drawn_of(b);
+        d.w = ball_pic_w[b.ball_look];
+        d.h = ball_pic_h[b.ball_look];
+        blit(screen_image, d.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, d.w, d.h);
     }
 }
 
@@ -121,7 +117,7 @@ void draw_balls() {
     if (!screen_image) {
         return;
     }
-    for (Ball &b : play.balls) {
+    for (const Ball &b : play.balls) {
         if (b.active == 0) {
             continue;
         }
@@ -138,7 +134,7 @@ void draw_balls() {
             }
             mark_dirty(px, py, px + bw - 1, py + bh - 1);
         }
-        b.drawn_x = b.x;
-        b.drawn_y = b.y;
+        drawn_of(b).x = b.x;
+        drawn_of(b).y = b.y;
     }
 }

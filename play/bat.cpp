@@ -44,7 +44,6 @@ void reset_bat() {
     BatShape &s = bat_shapes[0];
     bat.x = screen_w / 2;
     bat.y = bat_rest_y();
-    bat.drawn_x = -1;
     bat.shape = 0;
     bat.vspeed = 0;
     bat.in_play = 1;
@@ -151,17 +150,18 @@ static BatControls move_by_joystick(int old_x, int f) {
     return in;
 }
 
-// The side walls stop the bat; the sound plays when it arrives, not while it stays there.
+// The side walls stop the bat; the sound plays when it arrives, not while it stays there: when the
+// bat was last shown elsewhere.
 static void stop_bat_at_walls(const BatShape &s) {
     if (bat.x < playfield_left) {
         bat.x = playfield_left;
-        if (bat.drawn_x != playfield_left) {
+        if (bat_drawing.x != playfield_left) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
     if (bat.x + s.width > playfield_right + 1) {
         bat.x = playfield_right - s.width + 1;
-        if (bat.drawn_x != bat.x) {
+        if (bat_drawing.x != bat.x) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }

@@ -84,18 +84,18 @@ void tint_bat_lights(int red_on, int green_on, int blue_on, int step) {
 
 void draw_bat_reflection() {
     const BatShape &s = bat_shapes[bat.shape];
-    if (bat.in_play != 1 || bat.drawn_x == -1 || !s.picture || !screen_image) {
+    if (bat.in_play != 1 || bat_drawing.x == -1 || !s.picture || !screen_image) {
         return;
     }
     const int strip = playfield_left + 1;
-    const int drawn_y = fix_to_int(bat.drawn_y);
+    const int drawn_y = fix_to_int(bat_drawing.y);
     // Take off the reflection of the last frame where the bat was near a wall.
     if (background_bitmap) {
-        if (bat.drawn_x < 2 * playfield_left) {
+        if (bat_drawing.x < 2 * playfield_left) {
             blit(background_bitmap, screen_image, 0, drawn_y, 0, drawn_y, strip, s.height);
             mark_dirty(0, drawn_y, strip - 1, drawn_y + s.height - 1);
         }
-        if (bat.drawn_x > playfield_right - playfield_left - s.width + 2) {
+        if (bat_drawing.x > playfield_right - playfield_left - s.width + 2) {
             blit(background_bitmap, screen_image, playfield_right, drawn_y, playfield_right, drawn_y, strip,
                  s.height);
             mark_dirty(playfield_right, drawn_y, playfield_right + strip - 1, drawn_y + s.height - 1);

@@ -24,7 +24,6 @@ void setup_bullets() {
     log_verbose("Setting up bullets.");
     for (Bullet &b : play.bullets) {
         b.active = 0;
-        b.drawn_x = b.drawn_y = -1;
         if (!save_under_of(b)) {
             save_under_of(b) = rm_create_bitmap_ex(32, BULLET_SAVE_SIZE, BULLET_SAVE_SIZE);
         }
@@ -57,7 +56,6 @@ void spawn_bullet(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind) {
         b.dx = dx;
         b.dy = dy;
         b.kind = kind;
-        b.drawn_x = b.drawn_y = -1;
         b.active = 1;
         play.fire_cooldown = FIRE_COOLDOWN_TICKS;
         return;
@@ -136,7 +134,6 @@ void clear_bullets() {
     erase_bullets();
     for (Bullet &b : play.bullets) {
         b.active = 0;
-        b.drawn_x = -1;
     }
 }
 

@@ -9,20 +9,16 @@
 #include "saf/saf.h"
 
 void erase_bullet(Bullet &b) {
-    if (b.drawn_x != -1) {
-        restore_under(save_under_of(b), fix_to_int(b.drawn_x), fix_to_int(b.drawn_y), bullet_pic_w[b.kind],
-                      bullet_pic_h[b.kind]);
-    }
-    b.drawn_x = -1;
+    erase_drawn(drawn_of(b));
 }
 
 void erase_bullets() {
     if (!screen_image) {
         return;
     }
-    for (Bullet &b : play.bullets) {
-        if (b.active && save_under_of(b)) {
-            erase_bullet(b);
+    for (DrawnSprite &d : play_drawing.bullets) {
+        if (d.save_under) {
+            erase_drawn(d);
         }
     }
 }
@@ -31,10 +27,12 @@ void save_under_bullets() {
     if (!screen_image) {
         return;
     }
-    for (Bullet &b : play.bullets) {
-        if (b.active && save_under_of(b)) {
-            blit(screen_image, save_under_of(b), fix_to_int(b.x), fix_to_int(b.y), 0, 0, bullet_pic_w[b.kind],
-                 bullet_pic_h[b.kind]);
+    for (const Bullet &b : play.bullets) {
+        DrawnSprite &d = drawn_of(b);
+        if (b.active && d.save_under) {
+            d.w = bullet_pic_w[b.kind];
+            d.h = bullet_pic_h[b.kind];
+            blit(screen_image, d.save_under, fix_to_int(b.x), fix_to_int(b.y), 0, 0, d.w, d.h);
         }
     }
 }
@@ -43,7 +41,7 @@ void draw_bullets() {
     if (!screen_image) {
         return;
     }
-    for (Bullet &b : play.bullets) {
+    for (const Bullet &b : play.bullets) {
         if (!b.active) {
             continue;
         }
@@ -60,7 +58,7 @@ void draw_bullets() {
             }
             mark_dirty(x, y, x + w - 1, y + h - 1);
         }
-        b.drawn_x = b.x;
-        b.drawn_y = b.y;
+        drawn_of(b).x = b.x;
+        drawn_of(b).y = b.y;
     }
 }

@@ -95,7 +95,7 @@ void die_or_back(BrickHit &h) {
 void restart_cell_timer(BrickHit &h) {
     if (h.first <= BRICK_REVEALED) {
         h.cell.timer = 0;
-        h.cell.drawn_timer = 0;
+        h.cell.changes |= CELL_TIMER_RESTARTED;
     } else if (h.cell.timer < 0) {
         h.cell.timer = 0;
     }

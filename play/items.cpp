@@ -115,7 +115,6 @@ void drop_item(int c, int r, int type) {
     const int64_t w = screen_w;
     it.x = int_to_fix(playfield_left) + c * brick_wc;
     it.y = int_to_fix(playfield_top) + r * brick_h;
-    it.drawn_x = it.drawn_y = -1;
     it.dx = 0;
     // It hops up, then gravity pulls it down; on FRIENDLY it only drifts down slowly.
     it.dy = int32_t(-0x30 * w);
@@ -443,7 +442,6 @@ void start_rain() {
 void clear_items() {
     for (FallingItem &it : play.falling_items) {
         it.type = -1;
-        it.drawn_x = it.drawn_y = -1;
         it.fade = 0;
         it.fade_target = 0;
     }

@@ -12,14 +12,11 @@ void erase_items() {
     if (!screen_image) {
         return;
     }
-    const int s = item_size();
     // A slot freed since its last draw is erased too, so that nothing is left behind.
-    for (FallingItem &it : play.falling_items) {
-        if (it.drawn_x == -1 || !save_under_of(it)) {
-            continue;
+    for (DrawnSprite &d : play_drawing.items) {
+        if (d.save_under) {
+            erase_drawn(d);
         }
-        restore_under(save_under_of(it), fix_to_int(it.drawn_x), fix_to_int(it.drawn_y), s, s);
-        it.drawn_x = it.drawn_y = -1;
     }
 }
 
@@ -28,11 +25,13 @@ void save_under_items() {
         return;
     }
     const int s = item_size();
-    for (FallingItem &it : play.falling_items) {
-        if (it.type == -1 || !save_under_of(it)) {
+    for (const FallingItem &it : play.falling_items) {
+        DrawnSprite &d = drawn_of(it);
+        if (it.type == -1 || !d.save_under) {
             continue;
         }
-        blit(screen_image, save_under_of(it), fix_to_int(it.x), fix_to_int(it.y), 0, 0, s, s);
+        d.w = d.h = s;
+        blit(screen_image, d.save_under, fix_to_int(it.x), fix_to_int(it.y), 0, 0, s, s);
     }
 }
 
@@ -41,7 +40,7 @@ void draw_items() {
         return;
     }
     const int s = item_size();
-    for (FallingItem &it : play.falling_items) {
+    for (const FallingItem &it : play.falling_items) {
         if (it.type == -1 || !save_under_of(it)) {
             continue;
         }
@@ -58,7 +57,7 @@ void draw_items() {
             }
         }
         mark_dirty(x, y, x + s - 1, y + s - 1);
-        it.drawn_x = it.x;
-        it.drawn_y = it.y;
+        drawn_of(it).x = it.x;
+        drawn_of(it).y = it.y;
     }
 }

@@ -64,7 +64,6 @@ int load_colour_ramp(const char *path, int32_t *ramp) {
 void setup_particles() {
     for (Particle &p : play.particles) {
         p.active = 0;
-        p.drawn_x = p.drawn_y = -1;
         if (!save_under_of(p)) {
             save_under_of(p) = rm_create_bitmap_ex(32, PARTICLE_SAVE_SIZE, PARTICLE_SAVE_SIZE);
         }
@@ -99,7 +98,6 @@ void spawn_particle(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind, int 
         }
         p.x = x;
         p.y = y;
-        p.drawn_x = p.drawn_y = -1;
         p.dx = int32_t(int64_t(dx) * screen_w / 1024);
         p.dy = int32_t(int64_t(dy) * screen_w / 1024);
         p.kind = kind;
@@ -143,7 +141,6 @@ void clear_particles() {
     erase_particles();
     for (Particle &p : play.particles) {
         p.active = 0;
-        p.drawn_x = -1;
     }
 }
 

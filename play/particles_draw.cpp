@@ -11,22 +11,16 @@
 static constexpr int32_t ITEM_BURST_COLOUR = 0xFFFF00;
 
 void erase_particle(Particle &p) {
-    if (p.drawn_x != -1) {
-        restore_under(save_under_of(p), fix_to_int(p.drawn_x), fix_to_int(p.drawn_y), particle_pic_w[p.kind],
-                      particle_pic_h[p.kind]);
-    }
-    p.drawn_x = -1;
+    erase_drawn(drawn_of(p));
 }
 
 void erase_particles() {
     if (!screen_image) {
         return;
     }
-    const int usable = usable_particles();
-    for (int i = 0; i < usable; i++) {
-        Particle &p = play.particles[i];
-        if (p.active && save_under_of(p)) {
-            erase_particle(p);
+    for (DrawnSprite &d : play_drawing.particles) {
+        if (d.save_under) {
+            erase_drawn(d);
         }
     }
 }
@@ -37,10 +31,12 @@ void save_under_particles() {
     }
     const int usable = usable_particles();
     for (int i = 0; i < usable; i++) {
-        Particle &p = play.particles[i];
-        if (p.active && save_under_of(p)) {
-            blit(screen_image, save_under_of(p), fix_to_int(p.x), fix_to_int(p.y), 0, 0, particle_pic_w[p.kind],
-                 particle_pic_h[p.kind]);
+        const Particle &p = play.particles[i];
+        DrawnSprite &d = drawn_of(p);
+        if (p.active && d.save_under) {
+            d.w = particle_pic_w[p.kind];
+            d.h = particle_pic_h[p.kind];
+            blit(screen_image, d.save_under, fix_to_int(p.x), fix_to_int(p.y), 0, 0, d.w, d.h);
         }
     }
 }
@@ -75,7 +71,7 @@ void draw_particles() {
             tinted_blit(particle_gfx[p.kind], screen_image, 0, 0, x, y, w, h, alpha, colour);
             mark_dirty(x, y, x + w - 1, y + h - 1);
         }
-        p.drawn_x = p.x;
-        p.drawn_y = p.y;
+        drawn_of(p).x = p.x;
+        drawn_of(p).y = p.y;
     }
 }

@@ -90,8 +90,8 @@ void recount_balls();
 void set_all_ball_looks(int look);
 
 // balls_draw.cpp
+// Every ball drawn, and its reflections in the walls when REFLECTIONS is ON.
 void erase_balls();
-void erase_ball_reflections();
 void save_under_balls();
 void draw_ball_reflections();
 void draw_balls();
@@ -228,31 +228,45 @@ void save_under_particles();
 void draw_particles();
 
 // ---------------------------------------------------------------------------------------------
-// sprites_draw.cpp: the drawing side of the pools. The screen image's pixels under each ball,
-// item, bullet and particle as last drawn: one picture a pool slot, made once and kept, so that
-// a fresh state of play leaves them alone.
+// sprites_draw.cpp: the drawing side of the pools. For each ball, item, bullet and particle slot
+// of the state of play: where its picture was last drawn and how large it was, and the screen
+// image's pixels under it. The rules never look at these; the frame takes every picture drawn
+// off the screen image, whether or not its slot is still in use, before it draws the pools anew.
+
+struct DrawnSprite {
+    int32_t x = -1, y = -1; // 16.16, at the last draw; x -1 when not on the screen image
+    int32_t w = 0, h = 0;   // size of the picture drawn, so that the erase matches the save
+    BITMAP *save_under = nullptr; // made once a slot and kept, so a fresh state of play leaves it
+};
 
 struct PlayDrawing {
-    BITMAP *ball_save_under[MAX_BALLS] = {};
-    BITMAP *item_save_under[MAX_ITEMS] = {};
-    BITMAP *bullet_save_under[MAX_BULLETS] = {};
-    BITMAP *particle_save_under[MAX_PARTICLES] = {};
+    std::array<DrawnSprite, MAX_BALLS> balls;
+    std::array<DrawnSprite, MAX_ITEMS> items;
+    std::array<DrawnSprite, MAX_BULLETS> bullets;
+    std::array<DrawnSprite, MAX_PARTICLES> particles;
 };
 extern PlayDrawing play_drawing;
 
-// The save-under picture of a slot of the pools in the state of play.
-inline BITMAP *&save_under_of(const Ball &b) {
-    return play_drawing.ball_save_under[&b - play.balls.data()];
+// The drawing of a slot of the pools in the state of play.
+inline DrawnSprite &drawn_of(const Ball &b) {
+    return play_drawing.balls[size_t(&b - play.balls.data())];
 }
-inline BITMAP *&save_under_of(const FallingItem &it) {
-    return play_drawing.item_save_under[&it - play.falling_items.data()];
+inline DrawnSprite &drawn_of(const FallingItem &it) {
+    return play_drawing.items[size_t(&it - play.falling_items.data())];
 }
-inline BITMAP *&save_under_of(const Bullet &b) {
-    return play_drawing.bullet_save_under[&b - play.bullets.data()];
+inline DrawnSprite &drawn_of(const Bullet &b) {
+    return play_drawing.bullets[size_t(&b - play.bullets.data())];
 }
-inline BITMAP *&save_under_of(const Particle &p) {
-    return play_drawing.particle_save_under[&p - play.particles.data()];
+inline DrawnSprite &drawn_of(const Particle &p) {
+    return play_drawing.particles[size_t(&p - play.particles.data())];
 }
+template <typename Slot> BITMAP *&save_under_of(const Slot &slot) {
+    return drawn_of(slot).save_under;
+}
+// Restores the picture of a slot drawn at (x, y) and size w x h, and marks it not drawn.
+void erase_drawn(DrawnSprite &d);
+// Every sprite and the bat as not drawn: the screen image was drawn anew under them.
+void forget_drawn_sprites();
 
 // ---------------------------------------------------------------------------------------------
 // support.cpp: the gameplay's sound requests

@@ -2,7 +2,8 @@
 // brick grid and its counters, the bat, the pools of balls, falling items, bullets and particles,
 // the powerup flags and timers and the bonus timers. Starting a board assigns a fresh record, so
 // nothing of one board reaches the next but the game's progress (play/progress.h). What exists
-// only because of the screen (the pictures under the sprites) is kept by the *_draw files.
+// only because of the screen (where the sprites were last drawn and the pictures under them) is
+// kept by the *_draw files.
 #pragma once
 
 #include <array>
@@ -17,14 +18,11 @@ constexpr int BALL_SAVE_SIZE = 64;
 
 struct Ball {
     int32_t x, y;             // top-left corner, 16.16
-    int32_t drawn_x = -1;     // at the last draw; -1 when not drawn
-    int32_t drawn_y = -1;
     int32_t dx, dy;           // 16.16 per tick
     int32_t ball_look;        // 0 normal, 1 fire, 2 ice
     int32_t active;           // 0 free, 1 in play, 2 in play and already doubled
     int32_t ticks_since_brick;
     int32_t combo_hits;
-    int32_t drawn_w, drawn_h; // size of the picture last drawn, so the erase matches the save
 };
 
 // Falling items (items.cpp): powerups, the EXTRA letters and the crystals
@@ -56,8 +54,6 @@ struct FallingItem {
     int32_t x, y;         // top-left corner, 16.16
     int32_t dx, dy;       // 16.16 per tick; dx is always 0
     int32_t gravity;      // 16.16 per tick, added to dy on NORMAL and HARD
-    int32_t drawn_x = -1; // at the last draw; -1 when not drawn
-    int32_t drawn_y = -1;
     int32_t type = -1;   // item type, -1 when the slot is free
     int32_t fade;        // 0..256, one step per tick toward fade_target
     int32_t fade_target; // 256 while falling; 0 once collected (no longer catchable)
@@ -77,8 +73,6 @@ constexpr int BULLET_FIRE_DOWN = 5;
 
 struct Bullet {
     int32_t x, y;
-    int32_t drawn_x = -1; // at the last draw; -1 when not drawn
-    int32_t drawn_y = -1;
     int32_t dx, dy;
     int32_t kind;
     int32_t active;
@@ -100,8 +94,6 @@ constexpr int PARTICLE_TINT_WHITE = -1;
 
 struct Particle {
     int32_t x, y;
-    int32_t drawn_x = -1; // at the last draw; -1 when not drawn
-    int32_t drawn_y = -1;
     int32_t dx, dy;
     int32_t kind;  // PARTICLE_SPARK, _SPRAY, _STAR or _ICE
     int32_t life;  // 16.16, from 255.0

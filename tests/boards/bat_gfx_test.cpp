@@ -116,14 +116,14 @@ TEST_F(BatGfxTest, SaveDrawRestore) {
     blit(screen_image, before, 0, 0, 0, 0, 640, 480);
 
     bat.shape = 0;
-    bat.drawn_x = -1;
+    bat_drawing.x = -1;
     restore_under_bat();
     bat.x = 200;
     bat.y = 430 << 16;
     save_under_bat();
     draw_bat();
-    EXPECT_EQ(bat.drawn_x, 200);
-    EXPECT_EQ(bat.drawn_y, 430 << 16);
+    EXPECT_EQ(bat_drawing.x, 200);
+    EXPECT_EQ(bat_drawing.y, 430 << 16);
     EXPECT_EQ(fixture_pixel(screen_image, 260, 440), GREEN);
     // The Background end is left out.
     EXPECT_EQ(fixture_pixel(screen_image, 201, 440), fixture_pixel(before, 201, 440));

@@ -246,7 +246,7 @@ TEST_F(BoardRenderTest, StarAndCrystalConversions) {
             EXPECT_EQ(brick_cell(c, 0).hit_type == BRICK_BACK, k.stars == 1) << c;
         }
         EXPECT_EQ(brick_cell(0, 0).timer, -1);
-        EXPECT_EQ(brick_cell(0, 0).drawn_timer, -1);
+        EXPECT_EQ(brick_cell(0, 0).changes, 0);
     }
 }
 

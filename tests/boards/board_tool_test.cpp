@@ -78,7 +78,7 @@ TEST_F(BoardToolTest, PictureIsTheBoardAsTheGameComposesIt) {
     bat.shape = 0;
     bat.x = screen_w / 2;
     bat.y = scale_y_480(448) << 16;
-    bat.drawn_x = -1;
+    bat_drawing.x = -1;
     bat.resize_pending = 1;
     shape.width = shape.normal_width;
     shape.applied_units = shape.normal_width * 1280 / screen_w;

@@ -32,6 +32,7 @@ class BrickDrawTest : public ::testing::Test {
         fixture_open_display(640, 480);
         build_option_table();
         clear_brick_grid();
+        forget_painted_cells();
         clear_to_color(screen_image, BOARD);
         clear_to_color(clean_copy, BOARD);
         clear_to_color(background_bitmap, BACKGROUND);
@@ -246,11 +247,11 @@ TEST_F(BrickDrawTest, BlastCellFlashesWarmThenOpensFromTheCentre) {
     cell.type = BRICK_BACK;
     cell.hit_type = BRICK_DYING;
     cell.timer = 8;
-    cell.drawn_timer = 0;
+    drawn_timer_of(c, r) = 0;
     animate_bricks();
     const uint32_t warm = uint32_t((0x40 + 64) << 16 | (0x60 + 64) << 8 | (0x80 - 64));
     EXPECT_EQ(px(rect.left + 3, rect.top + 3), warm);
-    EXPECT_EQ(cell.drawn_timer, 8);
+    EXPECT_EQ(drawn_timer_of(c, r), 8);
 
     cell.timer = 40;
     animate_bricks();
@@ -278,7 +279,7 @@ TEST_F(BrickDrawTest, BlastCellFlashesWarmThenOpensFromTheCentre) {
         }
     }
     EXPECT_EQ(cell.timer, -2);
-    EXPECT_EQ(cell.drawn_timer, -2);
+    EXPECT_EQ(drawn_timer_of(c, r), -2);
     EXPECT_EQ(cell.hit_type, 1);
     EXPECT_EQ(cell.type, BRICK_BACK);
     // A finished cell is left alone.
@@ -294,7 +295,7 @@ TEST_F(BrickDrawTest, BlastFadesItsFlatNeighboursButNotOtherDyingOnes) {
     cell.type = BRICK_BACK;
     cell.hit_type = BRICK_DYING;
     cell.timer = 100;
-    cell.drawn_timer = 0;
+    drawn_timer_of(c, r) = 0;
     brick_cell(c + 1, r).type = BRICK_BACK;
     brick_cell(c, r + 1).type = BRICK_NORMAL;
     brick_cell(c + 1, r + 1).hit_type = BRICK_DYING;
@@ -315,19 +316,19 @@ TEST_F(BrickDrawTest, HitFlashBrightensByEightPerTickAndFadeIsLimitedByTheTicks)
     cell.type = BRICK_BACK;
     cell.hit_type = BRICK_NORMAL;
     cell.timer = 3;
-    cell.drawn_timer = 0;
+    drawn_timer_of(c, r) = 0;
     animate_bricks();
     EXPECT_EQ(px(rect.left, rect.top), shifted(BOARD, 24));
     // From 32 ticks on the cell moves towards the clean copy by 4 per tick and channel.
     clear_to_color(screen_image, BOARD);
     cell.timer = 40;
-    cell.drawn_timer = 35;
+    drawn_timer_of(c, r) = 35;
     animate_bricks();
     const uint32_t p = px(rect.left + 2, rect.top + 2);
     EXPECT_EQ(channel(p, 16), 0x40 - 20);
     EXPECT_EQ(channel(p, 8), 0x60 - 16); // reaches 0x50
     EXPECT_EQ(channel(p, 0), 0x80 - 16); // reaches 0x70
-    EXPECT_EQ(cell.drawn_timer, 40);
+    EXPECT_EQ(drawn_timer_of(c, r), 40);
 }
 
 TEST_F(BrickDrawTest, LitStarIsPaintedOnceAndItsTimerEnded) {
@@ -336,7 +337,7 @@ TEST_F(BrickDrawTest, LitStarIsPaintedOnceAndItsTimerEnded) {
     BrickCell &cell = brick_cell(2, 2);
     cell.type = BRICK_SILVER_ON;
     cell.timer = 0;
-    cell.drawn_timer = -1;
+    drawn_timer_of(2, 2) = -1;
     animate_bricks();
     const CellRect rect = brick_cell_rect(2, 2);
     EXPECT_EQ(cell.timer, -2);

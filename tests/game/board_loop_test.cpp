@@ -247,7 +247,7 @@ TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
     EXPECT_EQ(progress.leave_board_loop, 0);
     EXPECT_EQ(progress.game_state, GAME_PLAYING);
     EXPECT_GT(frames_this_second, 0);
-    EXPECT_EQ(bat.drawn_x, -1);
+    EXPECT_EQ(bat_drawing.x, -1);
 }
 
 // A stopwatch moved by hand.

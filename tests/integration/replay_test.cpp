@@ -172,6 +172,8 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
         reset_balls();
         reset_powerups();
         lay_fixture_board();
+        forget_drawn_sprites();
+        forget_painted_cells();
         bricks_left = count_bricks();
         clear_to_color(screen_image, 0x102030);
         blit(screen_image, background_bitmap, 0, 0, 0, 0, IMAGE_W, IMAGE_H);

@@ -231,7 +231,7 @@ TEST_F(BatTest, WallSoundPlaysOnceWhenTheBatArrives) {
     script().keys[KEY_LEFT] = 1;
     for (int tick = 0; tick < 10; tick++) {
         update_bat_input(0);
-        bat.drawn_x = bat.x; // the frame draws the bat where it is
+        bat_drawing.x = bat.x; // the frame draws the bat where it is
     }
     EXPECT_EQ(bat.x, playfield_left);
     EXPECT_EQ(sounds_of(sound_bar_hit), 1);
@@ -240,7 +240,7 @@ TEST_F(BatTest, WallSoundPlaysOnceWhenTheBatArrives) {
     script().keys[KEY_RIGHT] = 1;
     for (int tick = 0; tick < 200; tick++) {
         update_bat_input(0);
-        bat.drawn_x = bat.x;
+        bat_drawing.x = bat.x;
     }
     EXPECT_EQ(bat.x, playfield_right - 64 + 1);
     EXPECT_EQ(sounds_of(sound_bar_hit), 2);

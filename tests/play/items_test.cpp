@@ -49,7 +49,7 @@ class ItemTest : public PlayTest {
         drop_item(0, 0, t);
         for (int i = MAX_ITEMS - 1; i >= 0; i--) {
             FallingItem &it = play.falling_items[i];
-            if (it.type == t && it.drawn_x == -1 && it.x == int_to_fix(playfield_left)) {
+            if (it.type == t && it.fade == 0 && it.x == int_to_fix(playfield_left)) {
                 it.x = int_to_fix(x);
                 it.y = int_to_fix(y);
                 it.dy = 0;

@@ -63,6 +63,7 @@ class PlayTest : public ::testing::Test {
         silver_stars_unlit = gold_stars_unlit = 0;
         // A fresh state of play and a fresh game, as a board and a game start.
         play = PlayState{};
+        forget_drawn_sprites();
         progress = GameProgress{};
         progress.game_state = GAME_PLAYING;
         fire_previous = 0;
@@ -90,7 +91,6 @@ class PlayTest : public ::testing::Test {
         bat = Bat{};
         bat.x = w / 2;
         bat.y = bat_rest_y();
-        bat.drawn_x = -1;
         bat.in_play = 1;
         bat.lost_fade = -1;
         bat.stuck_ball = -1;
