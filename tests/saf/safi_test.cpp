@@ -120,6 +120,10 @@ TEST_F(SafiTest, RunLengthForms) {
         {"one pixel map", {"3"}, {}, "0"},
         {"serpentine rows", {"1122", "3300"}, {0x05, 0x06, 0x04, 0x03}, "11220033"},
         {"a different last pixel", {"1112"}, {0x09}, "1111"},
+        {"runs across rows both ways, longer than eight",
+         {"0000000000111", "2222222222211", "3333333333333"},
+         {0x24, 0x11, 0x2A, 0x2F},
+         "000000000011111222222222223333333333333"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
