@@ -67,8 +67,11 @@ TEST(Corpus, AleSeedsDecodeAndCodeBack) {
         std::string bytes = test_read_file(path);
         ASSERT_GE(bytes.size(), 4u);
         const uint8_t *data = reinterpret_cast<const uint8_t *>(bytes.data());
-        int w = 1 + (data[0] * 256 + data[1]) % 700;
-        int h = 1 + (data[2] * 256 + data[3]) % 500;
+        // The sides as the ALE fuzz target takes them: up to 320 x 256 when the first byte's
+        // top three bits are set, up to 64 x 64 otherwise.
+        bool large = (data[0] & 0xE0) == 0xE0;
+        int w = 1 + ((data[0] & 0x1F) * 256 + data[1]) % (large ? 320 : 64);
+        int h = 1 + (data[2] * 256 + data[3]) % (large ? 256 : 64);
         BITMAP *map = create_bitmap_ex(8, w, h);
         size_t used = 0;
         ASSERT_EQ(ale_decode(data + 4, bytes.size() - 4, map, &used), 1);
