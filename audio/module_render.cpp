@@ -32,11 +32,18 @@ openmpt_module *module_load_memory(const void *data, long size, ModuleLoad *why)
         *why = MODULE_TOO_LARGE;
         return nullptr;
     }
+    // The library's look at the headers tells a file that no format of it can read for a
+    // fraction of what opening it costs (opening sets up a whole player first).
+    if (size <= 0 ||
+        openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data, size_t(size), uint64_t(size),
+                                  openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_FAILURE) {
+        *why = MODULE_DAMAGED;
+        return nullptr;
+    }
     int error = OPENMPT_ERROR_OK;
-    openmpt_module *module =
-        size > 0 ? openmpt_module_create_from_memory2(data, size_t(size), openmpt_log_func_silent, nullptr,
-                                                      nullptr, nullptr, &error, nullptr, nullptr)
-                 : nullptr;
+    openmpt_module *module = openmpt_module_create_from_memory2(
+        data, size_t(size), openmpt_log_func_silent, nullptr, nullptr, nullptr, &error, nullptr, nullptr);
     if (!module) {
         *why = error == OPENMPT_ERROR_OUT_OF_MEMORY ? MODULE_TOO_LARGE : MODULE_DAMAGED;
         return nullptr;
