@@ -17,6 +17,7 @@ ModuleStream *music_player = nullptr;
 int32_t music_started = 0;
 void (*music_volume_trace)(int level) = nullptr;
 int64_t music_render_cap_ns = MUSIC_RENDER_CAP_NS;
+int32_t music_buffer_samples = MUSIC_BUFFER_SAMPLES;
 
 static char loaded_file[256] = "";
 
@@ -41,7 +42,7 @@ int start_module(const char *path) {
         }
         return 0;
     }
-    ModuleStream *player = module_stream_start(module, 1.0f, MUSIC_BUFFER_SAMPLES, sound_output_rate());
+    ModuleStream *player = module_stream_start(module, 1.0f, music_buffer_samples, sound_output_rate());
     if (player && player->first_mix_ns > music_render_cap_ns) {
         log_line("Music file too heavy to play: %s", path);
         module_stream_stop(player);

@@ -53,3 +53,6 @@ extern void (*music_volume_trace)(int level);
 // The processor-time limit on a module's first block, MUSIC_RENDER_CAP_NS in the game (tests
 // set it lower to show the guard).
 extern int64_t music_render_cap_ns;
+// Frames of the player's stream buffers, and so of the first block start_music mixes:
+// MUSIC_BUFFER_SAMPLES in the game, at most that (the fuzz target mixes a shorter first block).
+extern int32_t music_buffer_samples;
