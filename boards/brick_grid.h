@@ -43,6 +43,10 @@ constexpr int8_t BRICK_EXPLODING = 103;
 // What the rules changed in a cell since the frame last drew it (BrickCell::changes); the brick
 // drawing acts on each mark and clears it.
 constexpr uint8_t CELL_TIMER_RESTARTED = 1; // a hit started the timer again, and its animation
+constexpr uint8_t CELL_SHADOWS_CHANGED = 2; // the shadows it casts on its own place and on the three
+                                            // cells right and below it are out of date in the clean copy
+constexpr uint8_t CELL_NEEDS_SHADING = 4;   // a flat cell whose shadows on the screen image are out of date
+constexpr uint8_t CELL_NEEDS_REDRAW = 8;    // the cell is to be painted anew on the screen image
 
 struct BrickCell {
     int8_t type;

@@ -78,6 +78,7 @@ void start_board() {
     display_switched_away = 0;
     reset_bat();
     reset_brick_effects();
+    clear_explosion_animations();
     reset_balls();
     reset_powerups();
     fill_item_chances();
@@ -128,10 +129,13 @@ static void step_bonus_timers() {
 }
 
 void lose_life() {
-    // The sparks were drawn last, so they come off the screen first.
+    // Everything of the lost bat comes off the screen image; the sparks were drawn last, so they
+    // come off first.
     erase_particles();
-    clear_bullets();
+    erase_bullets();
     erase_items();
+    erase_balls();
+    clear_bullets();
     clear_items();
     reset_powerups();
     clear_particles();
@@ -284,14 +288,18 @@ void draw_frame() {
 
     feed();
 
+    // The rules mark the cells they change; each change is painted before the next one is made.
+    draw_marked_cells();
     if (play.silver_star_flash > 0) {
         blink_stars(0);
     }
     if (play.gold_star_flash > 0) {
         blink_stars(1);
     }
+    draw_marked_cells();
     if (play.unlock_pending == 1) {
         unlock_bricks();
+        draw_marked_cells();
     }
     if (animated) {
         draw_explosion_animations();
@@ -301,14 +309,17 @@ void draw_frame() {
     animate_bricks();
     if (play.ticks_since_hit > STALL_TICKS) {
         convert_stalled_bricks();
+        draw_marked_cells();
     }
     if (play.weaken_pending) {
         weaken_bricks();
+        draw_marked_cells();
         play.weaken_pending = 0;
         feed();
     }
     if (play.grow_pending) {
         grow_explosive_bricks();
+        draw_marked_cells();
         play.grow_pending = 0;
     }
     if (!sprites) {
@@ -596,10 +607,12 @@ int board_loop_pass() {
 
 void board_loop_end() {
     progress.leave_board_loop = 0;
+    erase_bullets();
     clear_bullets();
     erase_items();
     clear_items();
     reset_powerups();
+    erase_particles();
     clear_particles();
     stop_loops();
     progress.board_complete = 0;

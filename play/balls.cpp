@@ -202,7 +202,6 @@ static bool ball_falls_out(int i, int32_t y, int32_t dy) {
     }
     Ball &b = play.balls[i];
     play.balls_in_play -= 1;
-    erase_ball(i);
     b.active = 0;
     if (bat.stuck_ball == i) {
         bat.stuck_ball = -1;

@@ -56,12 +56,6 @@ static void erase_drawn_ball(DrawnSprite &d, bool reflections) {
     }
 }
 
-void erase_ball(int i) {
-    if (screen_image) {
-        erase_drawn_ball(drawn_of(play.balls[i]), reflections_on());
-    }
-}
-
 void erase_balls() {
     if (!screen_image) {
         return;

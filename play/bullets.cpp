@@ -63,7 +63,6 @@ void spawn_bullet(int32_t x, int32_t y, int32_t dx, int32_t dy, int kind) {
 }
 
 static void remove_bullet(Bullet &b) {
-    erase_bullet(b);
     b.active = 0;
 }
 
@@ -128,10 +127,8 @@ void update_bullets() {
     }
 }
 
-// The pictures come off the screen image too: a lost bat clears the bullets in mid-flight, and
-// the board goes on under them.
+// Every slot free; the pictures still on the screen image come off at the next erase.
 void clear_bullets() {
-    erase_bullets();
     for (Bullet &b : play.bullets) {
         b.active = 0;
     }

@@ -8,10 +8,6 @@
 #include "play/play.h"
 #include "saf/saf.h"
 
-void erase_bullet(Bullet &b) {
-    erase_drawn(drawn_of(b));
-}
-
 void erase_bullets() {
     if (!screen_image) {
         return;

@@ -1,7 +1,6 @@
 // The rule book of the bricks: what a hit does to every type, the cell timers and blasts,
 // lighting stars, and the board-wide transforms.
 #include "audio/sound.h"
-#include "boards/brick_draw.h"
 #include "frame/display.h"
 #include "frame/fixed.h"
 #include "play/progress.h"
@@ -20,27 +19,10 @@ static bool is_direction(int t) {
     return t >= BRICK_UP && t <= BRICK_LEFT;
 }
 
-// The re-shading of a cell and its right, lower and lower-right neighbours in the clean copy,
-// so that the clean copy shows the shadows as they now fall.
-static void refresh_shadows(int c, int r, BITMAP *target) {
-    if (!target) {
-        return;
-    }
-    draw_cell_background(c, r, target, 128);
-    if (c + 1 < NUM_BRICKS_X) {
-        draw_cell_background(c + 1, r, target, 128);
-    }
-    if (r + 1 < NUM_BRICKS_Y) {
-        draw_cell_background(c, r + 1, target, 128);
-    }
-    if (c + 1 < NUM_BRICKS_X && r + 1 < NUM_BRICKS_Y) {
-        draw_cell_background(c + 1, r + 1, target, 128);
-    }
-}
-
-static void redraw_cell(int c, int r) {
-    if (screen_image) {
-        draw_brick(c, r, 1);
+// The rules only mark what changed in a cell; the frame's drawing pass paints it.
+static void mark_cell(int c, int r, uint8_t what) {
+    if (c >= 0 && c < NUM_BRICKS_X && r >= 0 && r < NUM_BRICKS_Y) {
+        brick_cell(c, r).changes |= what;
     }
 }
 
@@ -294,14 +276,14 @@ void hit_brick(int c, int r, int direct, int ball) {
     if (is_direction(h.cell.type)) {
         // A direction brick's hit ends here and scores nothing.
         die_or_sound(h, sound_brick_hit, 700);
-        refresh_shadows(c, r, clean_copy);
+        mark_cell(c, r, CELL_SHADOWS_CHANGED);
         return;
     }
     hit_crystal_or_mystery_brick(h);
     hit_invisible_brick(h);
     hit_unbreakable_brick(h);
     clear_and_score(h);
-    refresh_shadows(c, r, clean_copy);
+    mark_cell(c, r, CELL_SHADOWS_CHANGED);
 }
 
 // The 3 x 3 block around an exploding cell whose countdown has run out.
@@ -400,7 +382,7 @@ void blink_stars(int colour) {
         for (int r = 0; r < NUM_BRICKS_Y; r++) {
             if (brick_cell(c, r).type == from) {
                 brick_cell(c, r).type = to;
-                redraw_cell(c, r);
+                mark_cell(c, r, CELL_NEEDS_REDRAW);
             }
         }
     }
@@ -408,7 +390,6 @@ void blink_stars(int colour) {
 
 void reset_brick_effects() {
     last_blink[0] = last_blink[1] = -1;
-    clear_explosion_animations();
 }
 
 void unlock_bricks() {
@@ -417,8 +398,7 @@ void unlock_bricks() {
             if (brick_cell(c, r).type == BRICK_LOCK) {
                 brick_cell(c, r).type = BRICK_NORMAL;
                 bricks_left += 1;
-                refresh_shadows(c, r, clean_copy);
-                redraw_cell(c, r);
+                mark_cell(c, r, CELL_SHADOWS_CHANGED | CELL_NEEDS_REDRAW);
             }
         }
     }
@@ -433,21 +413,14 @@ void weaken_bricks() {
                 cell.type = BRICK_NORMAL;
                 indestructible_count -= 1;
                 bricks_left += 1;
-                redraw_cell(c, r);
+                mark_cell(c, r, CELL_NEEDS_REDRAW);
             } else if (cell.type == BRICK_INV) {
+                // A revealed brick casts a shadow on the screen, though not in the clean copy.
                 cell.type = BRICK_REVEALED;
-                redraw_cell(c, r);
-                if (screen_image) {
-                    if (c + 1 < NUM_BRICKS_X) {
-                        draw_cell_background(c + 1, r, screen_image, 128);
-                    }
-                    if (r + 1 < NUM_BRICKS_Y) {
-                        draw_cell_background(c, r + 1, screen_image, 128);
-                    }
-                    if (c + 1 < NUM_BRICKS_X && r + 1 < NUM_BRICKS_Y) {
-                        draw_cell_background(c + 1, r + 1, screen_image, 128);
-                    }
-                }
+                mark_cell(c, r, CELL_NEEDS_REDRAW);
+                mark_cell(c + 1, r, CELL_NEEDS_SHADING);
+                mark_cell(c, r + 1, CELL_NEEDS_SHADING);
+                mark_cell(c + 1, r + 1, CELL_NEEDS_SHADING);
             }
         }
     }
@@ -480,7 +453,7 @@ void grow_explosive_bricks() {
         for (int c = 0; c < NUM_BRICKS_X; c++) {
             if (brick_cell(c, r).type == BRICK_GROW_MARK) {
                 brick_cell(c, r).type = BRICK_EXPL;
-                redraw_cell(c, r);
+                mark_cell(c, r, CELL_NEEDS_REDRAW);
             }
         }
     }
@@ -513,7 +486,7 @@ void convert_stalled_bricks() {
             if (!brick_must_be_cleared(former)) {
                 bricks_left += 1;
             }
-            redraw_cell(c, r);
+            mark_cell(c, r, CELL_NEEDS_REDRAW);
         }
     }
 }

@@ -1,5 +1,6 @@
-// The explosive-brick animation: a frame counter per row, stepped by the logic tick and painted
-// onto the explosive bricks of one row per frame.
+// The drawing side of the brick rules: the cells they marked as changed, painted in the frame's
+// drawing pass, and the explosive-brick animation, a frame counter per row, stepped by the logic
+// tick and painted onto the explosive bricks of one row per frame.
 #include <allegro.h>
 #include <cstdio>
 
@@ -65,5 +66,50 @@ void draw_explosion_animations() {
         blit(explosive_brick_strip, screen_image, sx, 0, rect.left, rect.top, rect.right - rect.left,
              rect.bottom - rect.top);
         mark_dirty(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+    }
+}
+
+// A cell's shadows and the three cells it casts them on, shaded anew in the clean copy.
+static void shade_clean_copy_around(int c, int r) {
+    if (!clean_copy) {
+        return;
+    }
+    draw_cell_background(c, r, clean_copy, 128);
+    if (c + 1 < NUM_BRICKS_X) {
+        draw_cell_background(c + 1, r, clean_copy, 128);
+    }
+    if (r + 1 < NUM_BRICKS_Y) {
+        draw_cell_background(c, r + 1, clean_copy, 128);
+    }
+    if (c + 1 < NUM_BRICKS_X && r + 1 < NUM_BRICKS_Y) {
+        draw_cell_background(c + 1, r + 1, clean_copy, 128);
+    }
+}
+
+void draw_marked_cells() {
+    constexpr uint8_t MARKS = CELL_SHADOWS_CHANGED | CELL_NEEDS_SHADING | CELL_NEEDS_REDRAW;
+    // Column by column, as the rules go through the grid: the shading a cell takes from its upper
+    // and left neighbours is done before the cell itself is painted.
+    for (int c = 0; c < NUM_BRICKS_X; c++) {
+        for (int r = 0; r < NUM_BRICKS_Y; r++) {
+            BrickCell &cell = brick_cell(c, r);
+            const uint8_t marks = cell.changes & MARKS;
+            if (marks == 0) {
+                continue;
+            }
+            cell.changes &= uint8_t(~MARKS);
+            if (marks & CELL_SHADOWS_CHANGED) {
+                shade_clean_copy_around(c, r);
+            }
+            if (!screen_image) {
+                continue;
+            }
+            if (marks & CELL_NEEDS_SHADING) {
+                draw_cell_background(c, r, screen_image, 128);
+            }
+            if (marks & CELL_NEEDS_REDRAW) {
+                draw_brick(c, r, 1);
+            }
+        }
     }
 }

@@ -130,15 +130,13 @@ void update_particles() {
         p.x += p.dx;
         p.y += p.dy;
         if (fix_to_int(p.life) <= 0) {
-            erase_particle(p);
             p.active = 0;
         }
     }
 }
 
-// As with the bullets, the sparks still alive when a bat is lost come off the screen image.
+// Every slot free; the pictures still on the screen image come off at the next erase.
 void clear_particles() {
-    erase_particles();
     for (Particle &p : play.particles) {
         p.active = 0;
     }

@@ -10,10 +10,6 @@
 
 static constexpr int32_t ITEM_BURST_COLOUR = 0xFFFF00;
 
-void erase_particle(Particle &p) {
-    erase_drawn(drawn_of(p));
-}
-
 void erase_particles() {
     if (!screen_image) {
         return;

@@ -95,8 +95,6 @@ void erase_balls();
 void save_under_balls();
 void draw_ball_reflections();
 void draw_balls();
-// Takes ball i's picture off the screen image at once (a ball lost in the logic tick).
-void erase_ball(int i);
 
 // ---------------------------------------------------------------------------------------------
 // hits.cpp: what a hit does to each brick, blasts, stars and the board transforms
@@ -111,10 +109,13 @@ void weaken_bricks();
 void grow_explosive_bricks();
 void ignite_explosive_bricks();
 void convert_stalled_bricks();
-// Per board: the blink memory and the explosion animation back to their start.
+// Per board: the blink memory back to its start.
 void reset_brick_effects();
 
-// hits_draw.cpp: the explosive-brick animation
+// hits_draw.cpp: the cells the rules changed, and the explosive-brick animation
+// Paints what the rules marked in the cells (BrickCell::changes) into the clean copy and the
+// screen image, and clears the marks; in the frame, after every step that changes the board.
+void draw_marked_cells();
 constexpr int EXPLOSION_FRAMES = 20;
 constexpr int EXPLOSION_ROWS = 19;
 extern int32_t explosion_frame[EXPLOSION_ROWS];
@@ -185,8 +186,6 @@ void start_last_brick_rain();
 int bullets_in_flight();
 
 // bullets_draw.cpp
-// Takes a bullet's picture off the screen image at once, when it was drawn.
-void erase_bullet(Bullet &b);
 void erase_bullets();
 void save_under_bullets();
 void draw_bullets();
@@ -221,8 +220,6 @@ int parse_colour_ramp(const uint8_t *data, size_t size, int32_t *ramp);
 int load_colour_ramp(const char *path, int32_t *ramp);
 
 // particles_draw.cpp
-// Takes a particle's picture off the screen image at once, when it was drawn.
-void erase_particle(Particle &p);
 void erase_particles();
 void save_under_particles();
 void draw_particles();

@@ -169,6 +169,7 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
         progress.game_state = GAME_PLAYING;
         reset_bat();
         reset_brick_effects();
+        clear_explosion_animations();
         reset_balls();
         reset_powerups();
         lay_fixture_board();

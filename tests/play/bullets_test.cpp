@@ -116,7 +116,8 @@ TEST_F(BulletTest, EverySpawnDelaysTheNextLaser) {
 
 namespace {
 
-TEST_F(BulletTest, ClearingTakesTheBulletsOffTheScreenImage) {
+// The rules only free the slots; the frame's erase takes off every picture drawn, in use or not.
+TEST_F(BulletTest, ClearedBulletsComeOffTheScreenImageAtTheNextErase) {
     BITMAP *image = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
     BITMAP *pic = create_bitmap_ex(32, 4, 10);
     clear_to_color(image, 0x123456);
@@ -131,7 +132,13 @@ TEST_F(BulletTest, ClearingTakesTheBulletsOffTheScreenImage) {
     draw_bullets();
     EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0xFFFFFFu);
     clear_bullets();
+    EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0xFFFFFFu);
+    erase_bullets();
     EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0x123456u);
+    // Taken off once: a picture drawn since in its place stays.
+    putpixel(image, 201, 305, 0x654321);
+    erase_bullets();
+    EXPECT_EQ(uint32_t(getpixel(image, 201, 305)), 0x654321u);
     for (Bullet &b : play.bullets) {
         destroy_bitmap(save_under_of(b));
         save_under_of(b) = nullptr;
