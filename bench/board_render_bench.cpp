@@ -17,6 +17,7 @@
 #include "boards/offscreen.h"
 #include "boards/packs.h"
 #include "frame/display.h"
+#include "play/play_state.h"
 #include "play/progress.h"
 #include "frame/options.h"
 #include "platform/platform.h"
@@ -59,8 +60,8 @@ void BM_LoadAndRenderBoard(benchmark::State &state) {
     set_up(mode, pack);
     for (auto _ : state) {
         progress.board_number = board;
-        load_board(progress.pack_number, progress.board_number);
-        render_board(progress.board_number);
+        load_board(play.grid, progress.pack_number, progress.board_number);
+        render_board(play.grid, progress.board_number);
     }
     state.SetLabel(std::to_string(screen_w) + "x" + std::to_string(screen_h) + " pack " +
                    std::to_string(pack) + " board " + std::to_string(board));
@@ -85,8 +86,8 @@ void BM_SlowestBoard(benchmark::State &state) {
             start_board_pack(boards[i].first);
             progress.board_number = boards[i].second;
             const auto start = std::chrono::steady_clock::now();
-            load_board(progress.pack_number, progress.board_number);
-            render_board(progress.board_number);
+            load_board(play.grid, progress.pack_number, progress.board_number);
+            render_board(play.grid, progress.board_number);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             best[i] = std::min(best[i], ms);

@@ -12,15 +12,15 @@ template <void (*Fill)()> void run_frames(benchmark::State &state) {
     play_scene::init();
     static BITMAP *target = create_bitmap_ex(32, IMAGE_W, IMAGE_H);
     frame_target = target;
-    static BrickCell grid[NUM_BRICKS_X * NUM_BRICKS_Y];
-    std::memcpy(grid, brick_grid, sizeof(grid));
+    static BrickGrid grid;
+    grid = play.grid;
     int n = 0;
     for (auto _ : state) {
         // Between two frames the game moves on by one logic tick, as at the full frame rate.
         state.PauseTiming();
         if (n % REFILL_FRAMES == 0) {
-            std::memcpy(brick_grid, grid, sizeof(grid));
-            bricks_left = count_bricks();
+            play.grid = grid;
+            play.grid.bricks_left = count_bricks(play.grid);
             Fill();
         }
         logic_tick();

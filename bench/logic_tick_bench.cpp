@@ -11,15 +11,15 @@ constexpr int REFILL_TICKS = 200;
 
 template <void (*Fill)()> void run_ticks(benchmark::State &state) {
     play_scene::init();
-    static BrickCell grid[NUM_BRICKS_X * NUM_BRICKS_Y];
-    std::memcpy(grid, brick_grid, sizeof(grid));
+    static BrickGrid grid;
+    grid = play.grid;
     int n = 0;
     int64_t in_play = 0;
     for (auto _ : state) {
         if (n % REFILL_TICKS == 0) {
             state.PauseTiming();
-            std::memcpy(brick_grid, grid, sizeof(grid));
-            bricks_left = count_bricks();
+            play.grid = grid;
+            play.grid.bricks_left = count_bricks(play.grid);
             Fill();
             state.ResumeTiming();
         }

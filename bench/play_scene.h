@@ -88,13 +88,13 @@ inline void init() {
     }
     blit(background_bitmap, clean_copy, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
     blit(background_bitmap, screen_image, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     for (int c = 0; c < NUM_BRICKS_X; c++) {
         for (int r = 2; r < 10; r++) {
             brick_cell(c, r).type = (c + r) % 5 == 0 ? BRICK_HARD : BRICK_NORMAL;
         }
     }
-    bricks_left = count_bricks();
+    play.grid.bricks_left = count_bricks(play.grid);
     play.max_ball_speed = max_speed_for_difficulty();
     reset_bat();
     forget_drawn_sprites();

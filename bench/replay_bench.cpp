@@ -182,7 +182,7 @@ void play_ticks(benchmark::State &state, int mode) {
         if (mode != REPLAY_MODE_RECORD) {
             autopilot_steer(&in);
         }
-        bricks_left = count_bricks();
+        play.grid.bricks_left = count_bricks(play.grid);
         logic_tick();
         replay_batch_ended();
         if (n % 4 == 0) {

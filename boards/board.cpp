@@ -102,10 +102,10 @@ void setup_boards() {
     log_verbose("Setting up boards.. Completed.");
 }
 
-void load_board(int pack, int board) {
+void load_board(BrickGrid &grid, int pack, int board) {
     pause_music();
-    clear_brick_grid();
-    bricks_left = 0;
+    clear_brick_grid(grid);
+    grid.bricks_left = 0;
     const BoardEntry entry = read_board_entry(board);
     board_music = entry.music;
     char path[64];
@@ -119,10 +119,10 @@ void load_board(int pack, int board) {
         board_keys = nullptr;
     }
     take_safi(path, 7, screen_w != 640 ? 1 : 0, &board_map, &board_keys);
-    take_safi_bricks();
-    bricks_left = count_bricks();
+    take_safi_bricks(grid);
+    grid.bricks_left = count_bricks(grid);
     if (option_value(OPT_LIGHTABLE_STARS) == CHOICE_OFF) {
-        for (BrickCell &cell : brick_grid) {
+        for (BrickCell &cell : grid.cells) {
             if (brick_is_star(cell.type)) {
                 cell.type = BRICK_BACK;
                 cell.hit_type = BRICK_BACK;
@@ -130,7 +130,7 @@ void load_board(int pack, int board) {
         }
     }
     if (option_value(OPT_CRYSTALS) == CHOICE_OFF) {
-        for (BrickCell &cell : brick_grid) {
+        for (BrickCell &cell : grid.cells) {
             if (cell.type == BRICK_DIAMOND) {
                 cell.type = BRICK_MYSTERY;
                 cell.hit_type = BRICK_MYSTERY;
@@ -152,7 +152,7 @@ void draw_board_borders(BITMAP *picture) {
     gradient_rect(picture, border_keys, 1, 0, 0);
 }
 
-void render_board(int board) {
+void render_board(const BrickGrid &grid, int board) {
     forget_painted_cells();
     const int w = screen_w;
     const int hc = playing_h;
@@ -227,7 +227,7 @@ void render_board(int board) {
 
     for (int r = 0; r < NUM_BRICKS_Y; r++) {
         for (int c = 0; c < NUM_BRICKS_X; c++) {
-            draw_brick(c, r, 0);
+            draw_brick(grid, c, r, 0);
         }
     }
     const BoardStatusHooks &hooks = board_status_hooks;

@@ -2,6 +2,8 @@
 // the side borders, and the pictures the brick drawing works from.
 #pragma once
 
+#include "boards/brick_grid.h"
+
 #include <cstdint>
 
 struct BITMAP;
@@ -38,11 +40,11 @@ int board_background_path(const BoardEntry &entry, int plain, char *out, int siz
 
 // Once at start-up, after the screen mode is open: borders, playfield geometry, must-clear table.
 void setup_boards();
-// Loads board `board` of pack `pack` (whose settings are the current configuration) into the
-// brick grid and the board picture.
-void load_board(int pack, int board);
+// Loads board `board` of pack `pack` (whose settings are the current configuration) into `grid`,
+// with its counters, and the board picture.
+void load_board(BrickGrid &grid, int pack, int board);
 // Builds board `board`'s background picture, the screen image and the clean copy, and draws every
-// brick.
-void render_board(int board);
+// brick of `grid`.
+void render_board(const BrickGrid &grid, int board);
 // Paints both side borders into picture.
 void draw_board_borders(BITMAP *picture);

@@ -142,7 +142,7 @@ void draw_explosive_frame(const CellRect &rect) {
     }
 }
 
-void fade_flat_neighbours(int c, int r, int delta, bool skip_dying) {
+void fade_flat_neighbours(const BrickGrid &grid, int c, int r, int delta, bool skip_dying) {
     const int dc[3] = {1, 0, 1};
     const int dr[3] = {0, 1, 1};
     for (int k = 0; k < 3; k++) {
@@ -150,11 +150,11 @@ void fade_flat_neighbours(int c, int r, int delta, bool skip_dying) {
         if (!in_grid(nc, nr)) {
             continue;
         }
-        const BrickCell &n = brick_cell(nc, nr);
+        const BrickCell &n = grid.cell(nc, nr);
         if (!brick_is_flat(n.type) || (skip_dying && n.hit_type == BRICK_DYING)) {
             continue;
         }
-        fade_cell_to_clean(nc, nr, delta);
+        fade_cell_to_clean(grid, nc, nr, delta);
     }
 }
 
@@ -230,8 +230,8 @@ void load_brick_icons() {
     brick_icon_h = screen_w / 32;
 }
 
-void draw_cell_background(int c, int r, BITMAP *target, int amount) {
-    if (!in_grid(c, r) || !brick_is_flat(brick_cell(c, r).type)) {
+void draw_cell_background(const BrickGrid &grid, int c, int r, BITMAP *target, int amount) {
+    if (!in_grid(c, r) || !brick_is_flat(grid.cell(c, r).type)) {
         return;
     }
     const int shadows = option_value(OPT_SHADOWS);
@@ -250,30 +250,30 @@ void draw_cell_background(int c, int r, BITMAP *target, int amount) {
     const int32_t d = brick_h / 2;
     const int sx = (rect.x0 + d) >> 16;
     const int sy = (rect.y0 + d) >> 16;
-    if (r > 0 && !brick_is_flat(brick_cell(c, r - 1).type)) {
+    if (r > 0 && !brick_is_flat(grid.cell(c, r - 1).type)) {
         darken_rect(target, sx, rect.top, rect.right - 1, sy - 1, s);
     }
-    if (c > 0 && !brick_is_flat(brick_cell(c - 1, r).type)) {
+    if (c > 0 && !brick_is_flat(grid.cell(c - 1, r).type)) {
         darken_rect(target, rect.left, sy, sx - 1, rect.bottom - 1, s);
     }
-    if (c > 0 && r > 0 && !brick_is_flat(brick_cell(c - 1, r - 1).type)) {
+    if (c > 0 && r > 0 && !brick_is_flat(grid.cell(c - 1, r - 1).type)) {
         darken_rect(target, rect.left, rect.top, sx - 1, sy - 1, s);
     }
 }
 
-void draw_brick(int c, int r, int restore) {
+void draw_brick(const BrickGrid &grid, int c, int r, int restore) {
     if (!in_grid(c, r)) {
         return;
     }
-    const int t = brick_cell(c, r).type;
+    const int t = grid.cell(c, r).type;
     const CellRect rect = brick_cell_rect(c, r);
     if (t == BRICK_INV) {
-        draw_cell_background(c, r, screen_image, 128);
+        draw_cell_background(grid, c, r, screen_image, 128);
         mark_cell(rect);
         return;
     }
     if (t == BRICK_BACK) {
-        draw_cell_background(c, r, screen_image, 128);
+        draw_cell_background(grid, c, r, screen_image, 128);
     } else if (!brick_is_star(t)) {
         if (restore) {
             copy_cell(t == BRICK_REVEALED ? background_bitmap : clean_copy, screen_image, rect);
@@ -295,15 +295,15 @@ void draw_brick(int c, int r, int restore) {
             draw_icons_after_bevel(rect, t);
         }
     }
-    const int now = brick_cell(c, r).type;
+    const int now = grid.cell(c, r).type;
     if (brick_is_star(now)) {
-        draw_cell_background(c, r, screen_image, 128);
+        draw_cell_background(grid, c, r, screen_image, 128);
         draw_star_icon(rect, now);
     }
     mark_cell(rect);
 }
 
-void fade_cell_to_clean(int c, int r, int delta) {
+void fade_cell_to_clean(const BrickGrid &grid, int c, int r, int delta) {
     if (!in_grid(c, r) || delta < 0) {
         return;
     }
@@ -336,7 +336,7 @@ void fade_cell_to_clean(int c, int r, int delta) {
         }
     }
     mark_cell(rect);
-    const int t = brick_cell(c, r).type;
+    const int t = grid.cell(c, r).type;
     if (brick_is_star(t)) {
         draw_star_icon(rect, t);
     }
@@ -348,10 +348,10 @@ void forget_painted_cells() {
     }
 }
 
-void animate_bricks() {
+void animate_bricks(BrickGrid &grid) {
     for (int r = 0; r < NUM_BRICKS_Y; r++) {
         for (int c = 0; c < NUM_BRICKS_X; c++) {
-            BrickCell &cell = brick_cell(c, r);
+            BrickCell &cell = grid.cell(c, r);
             int32_t &drawn_timer = drawn_timer_of(c, r);
             if (cell.changes & CELL_TIMER_RESTARTED) {
                 drawn_timer = 0;
@@ -368,12 +368,12 @@ void animate_bricks() {
                                   delta * 8);
                     mark_cell(rect);
                 } else if (cell.type == BRICK_BACK) {
-                    fade_cell_to_clean(c, r, delta);
-                    fade_flat_neighbours(c, r, delta, false);
+                    fade_cell_to_clean(grid, c, r, delta);
+                    fade_flat_neighbours(grid, c, r, delta, false);
                 }
                 if (cell.timer > 32 && cell.type != BRICK_BACK && cell.type != BRICK_EXPL) {
-                    draw_brick(c, r, 1);
-                    fade_flat_neighbours(c, r, delta, false);
+                    draw_brick(grid, c, r, 1);
+                    fade_flat_neighbours(grid, c, r, delta, false);
                 }
             } else {
                 if (cell.timer < 32) {
@@ -384,7 +384,7 @@ void animate_bricks() {
                     }
                 } else if (cell.type == BRICK_BACK) {
                     open_hole(c, r, cell);
-                    fade_flat_neighbours(c, r, delta, true);
+                    fade_flat_neighbours(grid, c, r, delta, true);
                 }
             }
             if (cell.timer > 127) {
@@ -403,7 +403,7 @@ void animate_bricks() {
                 }
             }
             if (cell.type >= BRICK_SILVER_OFF && cell.type <= BRICK_GOLD_ON) {
-                draw_brick(c, r, 0);
+                draw_brick(grid, c, r, 0);
                 cell.timer = -2;
             }
             if (cell.timer > drawn_timer) {
@@ -413,11 +413,11 @@ void animate_bricks() {
     }
 }
 
-void draw_brick_overlay(BITMAP *target) {
+void draw_brick_overlay(const BrickGrid &grid, BITMAP *target) {
     for (int r = 0; r < NUM_BRICKS_Y; r++) {
         for (int c = 0; c < NUM_BRICKS_X; c++) {
             const CellRect rect = brick_cell_rect(c, r);
-            const BrickCell &cell = brick_cell(c, r);
+            const BrickCell &cell = grid.cell(c, r);
             textprintf_ex(target, font, rect.left, rect.top, 0xFFFFFF, -1, "%d", cell.type);
             textprintf_ex(target, font, rect.left, rect.top + 8, 0xFFFFFF, -1, "%d", cell.timer);
         }

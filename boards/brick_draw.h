@@ -39,15 +39,16 @@ int brick_bevel_rings(int type, int w);
 
 // Loads the icon sheet of the open screen's size class; once at start-up.
 void load_brick_icons();
-// Paints cell (c, r) into the screen image; restore 1 first copies the cell from the clean copy
-// (from the background picture for a revealed invisible brick).
-void draw_brick(int c, int r, int restore);
+// Paints cell (c, r) of the grid into the screen image; restore 1 first copies the cell from the
+// clean copy (from the background picture for a revealed invisible brick).
+void draw_brick(const BrickGrid &grid, int c, int r, int restore);
 // For a flat cell: copies it from the background picture into target and darkens it where the
 // neighbouring bricks' shadows fall, at strength amount (scaled by SHADOWS).
-void draw_cell_background(int c, int r, BITMAP *target, int amount);
-// Moves every cell whose timer ran on since it was last painted; once per frame.
-void animate_bricks();
+void draw_cell_background(const BrickGrid &grid, int c, int r, BITMAP *target, int amount);
+// Moves every cell whose timer ran on since it was last painted; once per frame. A cell whose
+// animation is over ends its hit: its timer -2, a dying or exploded cell empty.
+void animate_bricks(BrickGrid &grid);
 // Moves the cell's pixels in the screen image towards the clean copy by at most 4 * delta per channel.
-void fade_cell_to_clean(int c, int r, int delta);
+void fade_cell_to_clean(const BrickGrid &grid, int c, int r, int delta);
 // Developer builds: every cell's type and timer printed over the board.
-void draw_brick_overlay(BITMAP *target);
+void draw_brick_overlay(const BrickGrid &grid, BITMAP *target);

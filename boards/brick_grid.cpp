@@ -6,10 +6,8 @@
 static_assert(SAFI_BRICKS_X == NUM_BRICKS_X && SAFI_BRICKS_Y == NUM_BRICKS_Y,
               "a board file's brick section is the brick grid");
 
-BrickCell brick_grid[NUM_BRICKS_X * NUM_BRICKS_Y];
-
-void clear_brick_grid() {
-    for (BrickCell &c : brick_grid) {
+void clear_brick_grid(BrickGrid &grid) {
+    for (BrickCell &c : grid.cells) {
         c.type = BRICK_BACK;
         c.hit_type = BRICK_BACK;
         c.timer = -1;
@@ -17,18 +15,18 @@ void clear_brick_grid() {
     }
 }
 
-void take_safi_bricks() {
+void take_safi_bricks(BrickGrid &grid) {
     if (!safi_bricks_read) {
         return;
     }
     for (int i = 0; i < NUM_BRICKS_X * NUM_BRICKS_Y; i++) {
-        brick_grid[i].type = safi_bricks[i];
-        brick_grid[i].hit_type = safi_bricks[i];
+        grid.cells[i].type = safi_bricks[i];
+        grid.cells[i].hit_type = safi_bricks[i];
     }
 }
 
-void give_safi_bricks() {
+void give_safi_bricks(const BrickGrid &grid) {
     for (int i = 0; i < NUM_BRICKS_X * NUM_BRICKS_Y; i++) {
-        safi_bricks[i] = brick_grid[i].type;
+        safi_bricks[i] = grid.cells[i].type;
     }
 }

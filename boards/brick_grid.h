@@ -49,23 +49,35 @@ constexpr uint8_t CELL_NEEDS_SHADING = 4;   // a flat cell whose shadows on the 
 constexpr uint8_t CELL_NEEDS_REDRAW = 8;    // the cell is to be painted anew on the screen image
 
 struct BrickCell {
-    int8_t type;
-    int8_t hit_type;
-    int32_t timer;   // ticks since the last hit; -1 never hit, -2 animation finished
-    uint8_t changes; // CELL_ marks
+    int8_t type = BRICK_BACK;
+    int8_t hit_type = BRICK_BACK;
+    int32_t timer = -1;  // ticks since the last hit; -1 never hit, -2 animation finished
+    uint8_t changes = 0; // CELL_ marks
 };
 
-// Column-major: all 24 cells of column 0, then column 1, and so on.
-extern BrickCell brick_grid[NUM_BRICKS_X * NUM_BRICKS_Y];
+// The bricks of a board and the counters kept beside them; a fresh one is empty. The one in play is the state of play's
+// (play/play_state.h); the board loader and the brick drawing are handed the grid they work on.
+struct BrickGrid {
+    // Column-major: all 24 cells of column 0, then column 1, and so on.
+    BrickCell cells[NUM_BRICKS_X * NUM_BRICKS_Y];
+    int32_t bricks_left = 0; // cells that must still be cleared
+    int32_t indestructible_count = 0;
+    int32_t explosive_count = 0;
+    int32_t silver_stars_unlit = 0;
+    int32_t gold_stars_unlit = 0;
 
-inline BrickCell &brick_cell(int column, int row) {
-    return brick_grid[column * NUM_BRICKS_Y + row];
-}
+    BrickCell &cell(int column, int row) {
+        return cells[column * NUM_BRICKS_Y + row];
+    }
+    const BrickCell &cell(int column, int row) const {
+        return cells[column * NUM_BRICKS_Y + row];
+    }
+};
 
 // Every cell type 0, hit_type 0, timer -1, no changes.
-void clear_brick_grid();
+void clear_brick_grid(BrickGrid &grid);
 // The brick section of the board file just read (safi_bricks) becomes every cell's type and
 // hit_type; nothing changes when the file had none.
-void take_safi_bricks();
+void take_safi_bricks(BrickGrid &grid);
 // The grid's types become the brick section the next save writes.
-void give_safi_bricks();
+void give_safi_bricks(const BrickGrid &grid);

@@ -1,4 +1,4 @@
-// The playfield geometry, the must-clear table and the brick counters.
+// The playfield geometry, the must-clear table and the counting of a grid's bricks.
 #include "boards/grid.h"
 
 int32_t playfield_left = 0;
@@ -9,12 +9,6 @@ int32_t brick_h = 0;
 int32_t brick_wc = 0;
 
 int32_t brick_must_clear[BRICK_TYPE_MAX + 1];
-
-int32_t bricks_left = 0;
-int32_t indestructible_count = 0;
-int32_t explosive_count = 0;
-int32_t silver_stars_unlit = 0;
-int32_t gold_stars_unlit = 0;
 
 void board_set_geometry(int w, int hc) {
     playfield_left = w / 40 + (w == 1024 ? 1 : 0);
@@ -33,13 +27,13 @@ void fill_brick_must_clear() {
     }
 }
 
-int32_t count_bricks() {
+int32_t count_bricks(BrickGrid &grid) {
     int32_t must = 0;
     int32_t indest = 0;
     int32_t expl = 0;
     int32_t silver = 0;
     int32_t gold = 0;
-    for (const BrickCell &cell : brick_grid) {
+    for (const BrickCell &cell : grid.cells) {
         const int t = cell.type;
         if (brick_must_be_cleared(t)) {
             must++;
@@ -54,10 +48,10 @@ int32_t count_bricks() {
             gold++;
         }
     }
-    indestructible_count = indest;
-    explosive_count = expl;
-    silver_stars_unlit = silver;
-    gold_stars_unlit = gold;
+    grid.indestructible_count = indest;
+    grid.explosive_count = expl;
+    grid.silver_stars_unlit = silver;
+    grid.gold_stars_unlit = gold;
     return must;
 }
 

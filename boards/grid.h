@@ -1,5 +1,5 @@
-// The playfield geometry, the must-clear table and the brick counters that the board loader and
-// the brick drawing need; gameplay reaches them through play/bricks.h.
+// The playfield geometry and the must-clear table that the board loader and the brick drawing
+// need; gameplay reaches them through play/bricks.h.
 #pragma once
 
 #include <cstdint>
@@ -21,20 +21,13 @@ extern int32_t brick_wc;
 // 1 for the types that must be destroyed to finish a board.
 extern int32_t brick_must_clear[BRICK_TYPE_MAX + 1];
 
-// Counters kept beside the grid.
-extern int32_t bricks_left;
-extern int32_t indestructible_count;
-extern int32_t explosive_count;
-extern int32_t silver_stars_unlit;
-extern int32_t gold_stars_unlit;
-
 // Sets the geometry above for a screen `w` wide with playing height `hc`.
 void board_set_geometry(int w, int hc);
 // Fills brick_must_clear: 1 for Normal, Hard, D-Hard and Expl, 0 for every other code.
 void fill_brick_must_clear();
 
-// Returns the number of cells that must be cleared, and sets the four other counters from the grid.
-int32_t count_bricks();
+// Returns the number of cells that must be cleared, and sets the grid's four other counters.
+int32_t count_bricks(BrickGrid &grid);
 
 // Stars (19 to 24) are never solid.
 inline bool brick_is_star(int type) {

@@ -187,8 +187,8 @@ void build_bricks_from_materials(BITMAP *map, CKeyList *keys) {
             }
         }
     }
-    clear_brick_grid();
-    bricks_left = 0;
+    clear_brick_grid(play.grid);
+    play.grid.bricks_left = 0;
     if (editor_mode) {
         for (int y = 0; y < EDITOR_H; y++) {
             const uint8_t *row = materials_picture->line[y];
@@ -197,7 +197,7 @@ void build_bricks_from_materials(BITMAP *map, CKeyList *keys) {
                 BrickCell &cell = brick_cell(x / BRICK_CELL_W, r);
                 if (row[x] > cell.type) {
                     if (cell.type == BRICK_BACK) {
-                        bricks_left += 1;
+                        play.grid.bricks_left += 1;
                     }
                     cell.type = int8_t(row[x]);
                 }

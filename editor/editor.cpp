@@ -10,6 +10,7 @@
 #include "boards/grid.h"
 #include "editor/editor_local.h"
 #include "frame/display.h"
+#include "play/play_state.h"
 #include "play/progress.h"
 #include "frame/input.h"
 #include "frame/log.h"
@@ -29,8 +30,7 @@ struct GameSide {
     BITMAP *screen_image;
     BITMAP *background;
     BITMAP *clean;
-    BrickCell grid[NUM_BRICKS_X * NUM_BRICKS_Y];
-    int32_t bricks_left, indestructible, explosive, silver_unlit, gold_unlit;
+    BrickGrid grid; // the board in play; the editor edits the bricks in its place
     int board_class;
 };
 GameSide game;
@@ -104,12 +104,7 @@ void return_to_game() {
     screen_image = game.screen_image;
     background_bitmap = game.background;
     clean_copy = game.clean;
-    memcpy(brick_grid, game.grid, sizeof(brick_grid));
-    bricks_left = game.bricks_left;
-    indestructible_count = game.indestructible;
-    explosive_count = game.explosive;
-    silver_stars_unlit = game.silver_unlit;
-    gold_stars_unlit = game.gold_unlit;
+    play.grid = game.grid;
     board_class = game.board_class;
 
     // The key that left the editor must not reach the board loop, nor the clicks launch the ball
@@ -135,12 +130,7 @@ int start_editor() {
     game.background = background_bitmap;
     game.clean = clean_copy;
     screen_image = background_bitmap = clean_copy = nullptr;
-    memcpy(game.grid, brick_grid, sizeof(brick_grid));
-    game.bricks_left = bricks_left;
-    game.indestructible = indestructible_count;
-    game.explosive = explosive_count;
-    game.silver_unlit = silver_stars_unlit;
-    game.gold_unlit = gold_stars_unlit;
+    game.grid = play.grid;
     game.board_class = board_class;
     pause_music();
     if (!display_open(1, game.windowed) || !(editor.view = rm_create_bitmap_ex(32, EDITOR_W, EDITOR_H))) {
@@ -190,7 +180,7 @@ void load_safi_file() {
     last_area_map = nullptr;
     last_ckeys = nullptr;
     const int ok = load_safi(path, 7, 0);
-    take_safi_bricks();
+    take_safi_bricks(play.grid);
     BITMAP *map = last_area_map;
     CKeyList *keys = last_ckeys;
     last_area_map = nullptr;
@@ -241,7 +231,7 @@ void save_safi_file(const char *title, int mode) {
         return;
     }
     char path[EDITOR_PATH_SIZE];
-    give_safi_bricks();
+    give_safi_bricks(play.grid);
     if (choose_file(title, path) && save_safi(path, editor.picture, editor.keys, mode)) {
         log_line("Saved: %s", path);
     }

@@ -82,8 +82,8 @@ void start_board() {
     reset_balls();
     reset_powerups();
     fill_item_chances();
-    load_board(progress.pack_number, progress.board_number);
-    render_board(progress.board_number);
+    load_board(play.grid, progress.pack_number, progress.board_number);
+    render_board(play.grid, progress.board_number);
     // Without a status bar (tests and tools run without one) the board appears at once.
     if (!board_status_hooks.board_reveal && screen && screen_image) {
         display_blit(screen_image, screen, 0, 0, 0, 0, screen_w, playing_h);
@@ -246,14 +246,14 @@ void logic_tick() {
         }
     }
 
-    if (bricks_left == 1) {
+    if (play.grid.bricks_left == 1) {
         play.last_brick_ticks += 1;
     }
     if (play.last_brick_ticks > LAST_BRICK_RAIN_TICKS) {
         start_last_brick_rain();
         play.last_brick_ticks = 0;
     }
-    if (bricks_left == 0) {
+    if (play.grid.bricks_left == 0) {
         board_finished();
     }
     if (progress.board_complete == 1 && play.fade_step > 254) {
@@ -306,7 +306,7 @@ void draw_frame() {
         feed();
     }
     apply_bat_width(1);
-    animate_bricks();
+    animate_bricks(play.grid);
     if (play.ticks_since_hit > STALL_TICKS) {
         convert_stalled_bricks();
         draw_marked_cells();
@@ -424,7 +424,7 @@ static void developer_keys() {
         set_all_ball_looks(BALL_LOOK_ICE);
     }
     if (input_key(KEY_K) && screen) {
-        draw_brick_overlay(screen);
+        draw_brick_overlay(play.grid, screen);
     }
     if (input_key(KEY_J)) {
         platform_sleep_ms(50);
@@ -476,7 +476,7 @@ void board_loop_setup() {
 static void run_logic_batch(void *first_of_batch) {
     int &first = *static_cast<int *>(first_of_batch);
     if (first) {
-        bricks_left = count_bricks();
+        play.grid.bricks_left = count_bricks(play.grid);
         first = 0;
     }
     ticks_this_second += 1;

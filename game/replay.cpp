@@ -278,7 +278,7 @@ int peek_kind() {
 // One recorded batch: the bricks counted, then its ticks, each followed by the frame that came
 // after it when one did. Returns the ticks run.
 int run_batch() {
-    bricks_left = count_bricks();
+    play.grid.bricks_left = count_bricks(play.grid);
     int ran = 0;
     for (;;) {
         ReplayCursor before = cursor;
@@ -726,7 +726,7 @@ int replay_verify(const Replay &r, ReplayResult *result, char *message, int mess
     }
     result->score = progress.score;
     result->ticks = cursor.ticks;
-    result->bricks_left = count_bricks();
+    result->bricks_left = count_bricks(play.grid);
     result->diverged = diverged;
     replay_restore_options();
     replay_mode = mode_before;

@@ -28,7 +28,7 @@ int brick_row(int y) {
 
 int count_cells_of_type(int t) {
     int n = 0;
-    for (const BrickCell &cell : brick_grid) {
+    for (const BrickCell &cell : play.grid.cells) {
         if (cell.type == t) {
             n++;
         }

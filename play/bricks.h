@@ -5,6 +5,12 @@
 
 #include "boards/grid.h"
 #include "boards/brick_grid.h"
+#include "play/play_state.h"
+
+// A cell of the grid in play.
+inline BrickCell &brick_cell(int column, int row) {
+    return play.grid.cell(column, row);
+}
 
 
 // Column of pixel x: ((x - playfield_left) * 65536) / bw. A column outside 0..18 is an internal

@@ -89,14 +89,14 @@ void lose_a_level(BrickHit &h) {
     if (h.first >= BRICK_NORMAL && h.first <= BRICK_DHARD) {
         if (h.destroying) {
             cell.type = cell.hit_type = BRICK_DYING;
-            bricks_left -= 1;
+            play.grid.bricks_left -= 1;
             drop_random_item(h.c, h.r, 1);
         } else {
             cell.hit_type = int8_t(h.first);
             cell.type = int8_t(h.first - 1);
             play_effect(sound_brick_hit, 255, 127, 1000, 0);
             if (cell.type == BRICK_BACK) {
-                bricks_left -= 1;
+                play.grid.bricks_left -= 1;
                 drop_random_item(h.c, h.r, 1);
             }
         }
@@ -185,8 +185,8 @@ void hit_explosive_brick(BrickHit &h) {
         return;
     }
     h.cell.type = BRICK_EXPLODING;
-    bricks_left -= 1;
-    explosive_count -= 1;
+    play.grid.bricks_left -= 1;
+    play.grid.explosive_count -= 1;
     play.ticks_since_hit = 0;
     play_effect(sound_explode, 255, 127, 1000, 0);
     count_combination(h);
@@ -229,7 +229,7 @@ void hit_invisible_brick(BrickHit &h) {
 void hit_unbreakable_brick(BrickHit &h) {
     if (h.cell.type == BRICK_INDEST) {
         if (h.destroying) {
-            indestructible_count -= 1;
+            play.grid.indestructible_count -= 1;
         }
         die_or_sound(h, sound_indestructable_hit, 1000);
     } else if (h.cell.type == BRICK_LOCK) {
@@ -299,13 +299,13 @@ static void blast(int c, int r) {
                 continue;
             }
             if (brick_must_be_cleared(cell.type)) {
-                bricks_left -= 1;
+                play.grid.bricks_left -= 1;
             }
             if (cell.type == BRICK_INDEST) {
-                indestructible_count -= 1;
+                play.grid.indestructible_count -= 1;
                 cell.type = BRICK_DYING;
             } else if (cell.type == BRICK_EXPL) {
-                explosive_count -= 1;
+                play.grid.explosive_count -= 1;
                 cell.type = BRICK_EXPLODING;
                 play_effect(sound_explode, 255, 127, 1000, 0);
             } else {
@@ -350,18 +350,18 @@ void light_star(int c, int r) {
     if (cell.type == BRICK_SILVER_OFF) {
         cell.type = BRICK_SILVER_ON;
         cell.timer = 0;
-        silver_stars_unlit -= 1;
+        play.grid.silver_stars_unlit -= 1;
         play_effect(sound_star, 255, 127, 1000, 0);
-        if (silver_stars_unlit < 1) {
+        if (play.grid.silver_stars_unlit < 1) {
             pay_star_bonus(BRICK_SILVER_ON);
         }
     }
     if (cell.type == BRICK_GOLD_OFF) {
         cell.type = BRICK_GOLD_ON;
         cell.timer = 0;
-        gold_stars_unlit -= 1;
+        play.grid.gold_stars_unlit -= 1;
         play_effect(sound_star, 255, 127, 1000, 0);
-        if (gold_stars_unlit < 1) {
+        if (play.grid.gold_stars_unlit < 1) {
             pay_star_bonus(BRICK_GOLD_ON);
         }
     }
@@ -397,7 +397,7 @@ void unlock_bricks() {
         for (int r = 0; r < NUM_BRICKS_Y; r++) {
             if (brick_cell(c, r).type == BRICK_LOCK) {
                 brick_cell(c, r).type = BRICK_NORMAL;
-                bricks_left += 1;
+                play.grid.bricks_left += 1;
                 mark_cell(c, r, CELL_SHADOWS_CHANGED | CELL_NEEDS_REDRAW);
             }
         }
@@ -411,8 +411,8 @@ void weaken_bricks() {
             BrickCell &cell = brick_cell(c, r);
             if (cell.type == BRICK_INDEST) {
                 cell.type = BRICK_NORMAL;
-                indestructible_count -= 1;
-                bricks_left += 1;
+                play.grid.indestructible_count -= 1;
+                play.grid.bricks_left += 1;
                 mark_cell(c, r, CELL_NEEDS_REDRAW);
             } else if (cell.type == BRICK_INV) {
                 // A revealed brick casts a shadow on the screen, though not in the clean copy.
@@ -457,7 +457,7 @@ void grow_explosive_bricks() {
             }
         }
     }
-    bricks_left = count_bricks();
+    play.grid.bricks_left = count_bricks(play.grid);
 }
 
 void ignite_explosive_bricks() {
@@ -481,10 +481,10 @@ void convert_stalled_bricks() {
             }
             cell.type = BRICK_NORMAL;
             if (former == BRICK_INDEST) {
-                indestructible_count -= 1;
+                play.grid.indestructible_count -= 1;
             }
             if (!brick_must_be_cleared(former)) {
-                bricks_left += 1;
+                play.grid.bricks_left += 1;
             }
             mark_cell(c, r, CELL_NEEDS_REDRAW);
         }

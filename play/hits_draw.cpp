@@ -74,15 +74,15 @@ static void shade_clean_copy_around(int c, int r) {
     if (!clean_copy) {
         return;
     }
-    draw_cell_background(c, r, clean_copy, 128);
+    draw_cell_background(play.grid, c, r, clean_copy, 128);
     if (c + 1 < NUM_BRICKS_X) {
-        draw_cell_background(c + 1, r, clean_copy, 128);
+        draw_cell_background(play.grid, c + 1, r, clean_copy, 128);
     }
     if (r + 1 < NUM_BRICKS_Y) {
-        draw_cell_background(c, r + 1, clean_copy, 128);
+        draw_cell_background(play.grid, c, r + 1, clean_copy, 128);
     }
     if (c + 1 < NUM_BRICKS_X && r + 1 < NUM_BRICKS_Y) {
-        draw_cell_background(c + 1, r + 1, clean_copy, 128);
+        draw_cell_background(play.grid, c + 1, r + 1, clean_copy, 128);
     }
 }
 
@@ -105,10 +105,10 @@ void draw_marked_cells() {
                 continue;
             }
             if (marks & CELL_NEEDS_SHADING) {
-                draw_cell_background(c, r, screen_image, 128);
+                draw_cell_background(play.grid, c, r, screen_image, 128);
             }
             if (marks & CELL_NEEDS_REDRAW) {
-                draw_brick(c, r, 1);
+                draw_brick(play.grid, c, r, 1);
             }
         }
     }

@@ -141,10 +141,10 @@ void drop_random_item(int c, int r, int chance) {
             t += 5;
         }
         // No weakening without an indestructible brick, nothing explosive without an explosive one.
-        if (t == ITEM_WEAKEN_BRICKS && indestructible_count == 0) {
+        if (t == ITEM_WEAKEN_BRICKS && play.grid.indestructible_count == 0) {
             continue;
         }
-        if ((t == ITEM_GROW_EXPLODE || t == ITEM_IGNITE_EXPLODE) && explosive_count == 0) {
+        if ((t == ITEM_GROW_EXPLODE || t == ITEM_IGNITE_EXPLODE) && play.grid.explosive_count == 0) {
             continue;
         }
         break;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "boards/brick_grid.h"
+
 // Balls (balls.cpp)
 constexpr int MAX_BALLS = 16;
 constexpr int BALL_LOOK_NORMAL = 0;
@@ -103,6 +105,9 @@ struct Particle {
 };
 
 struct PlayState {
+    // The bricks, with bricks_left and the other counters; the board loader fills it.
+    BrickGrid grid{};
+
     std::array<Ball, MAX_BALLS> balls{};
     int32_t balls_in_play = 0;
     // Loudness of the fireball and iceball loops, 0..255.

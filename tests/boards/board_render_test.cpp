@@ -72,7 +72,7 @@ class BoardRenderTest : public ::testing::Test {
                                   "[BOARD_05]\nNUM = 1\nBACKGROUND = sky\nBACKGROUND2 = gfx/x\n"
                                   "[BOARD_06]\nNUM = 1\nBACKGROUND = a\\b\n"
                                   "[BOARD_07]\nNUM = 1\n");
-        clear_brick_grid();
+        clear_brick_grid(board_grid);
         write_board(1, 1);
         start_board_pack(0);
     }
@@ -88,8 +88,8 @@ class BoardRenderTest : public ::testing::Test {
     }
     void play(int board) {
         progress.board_number = board;
-        load_board(progress.pack_number, progress.board_number);
-        render_board(progress.board_number);
+        load_board(board_grid, progress.pack_number, progress.board_number);
+        render_board(board_grid, progress.board_number);
     }
     std::string dir;
 };
@@ -219,13 +219,13 @@ TEST_F(BoardRenderTest, BoardOfBackgroundAreasOnlyLeavesTheBackground) {
 }
 
 TEST_F(BoardRenderTest, StarAndCrystalConversions) {
-    clear_brick_grid();
-    brick_cell(0, 0).type = BRICK_NORMAL;
-    brick_cell(1, 0).type = BRICK_DIAMOND;
-    brick_cell(2, 0).type = BRICK_SILVER_OFF;
-    brick_cell(3, 0).type = BRICK_GOLD_WHITE;
-    brick_cell(4, 0).type = BRICK_SILVER_WHITE;
-    brick_cell(5, 0).type = BRICK_HARD;
+    clear_brick_grid(board_grid);
+    board_grid.cell(0, 0).type = BRICK_NORMAL;
+    board_grid.cell(1, 0).type = BRICK_DIAMOND;
+    board_grid.cell(2, 0).type = BRICK_SILVER_OFF;
+    board_grid.cell(3, 0).type = BRICK_GOLD_WHITE;
+    board_grid.cell(4, 0).type = BRICK_SILVER_WHITE;
+    board_grid.cell(5, 0).type = BRICK_HARD;
     write_board(1, 1);
     open(640, 480);
     struct Case {
@@ -236,17 +236,17 @@ TEST_F(BoardRenderTest, StarAndCrystalConversions) {
         set_option_value(OPT_LIGHTABLE_STARS, k.stars);
         set_option_value(OPT_CRYSTALS, k.crystals);
         progress.board_number = 2;
-        load_board(progress.pack_number, progress.board_number);
-        EXPECT_EQ(bricks_left, 2);
-        EXPECT_EQ(brick_cell(0, 0).type, BRICK_NORMAL);
-        EXPECT_EQ(brick_cell(1, 0).type, k.crystals ? BRICK_MYSTERY : BRICK_DIAMOND);
-        EXPECT_EQ(brick_cell(1, 0).hit_type, k.crystals ? BRICK_MYSTERY : BRICK_DIAMOND);
+        load_board(board_grid, progress.pack_number, progress.board_number);
+        EXPECT_EQ(board_grid.bricks_left, 2);
+        EXPECT_EQ(board_grid.cell(0, 0).type, BRICK_NORMAL);
+        EXPECT_EQ(board_grid.cell(1, 0).type, k.crystals ? BRICK_MYSTERY : BRICK_DIAMOND);
+        EXPECT_EQ(board_grid.cell(1, 0).hit_type, k.crystals ? BRICK_MYSTERY : BRICK_DIAMOND);
         for (int c = 2; c <= 4; c++) {
-            EXPECT_EQ(brick_cell(c, 0).type == BRICK_BACK, k.stars == 1) << c;
-            EXPECT_EQ(brick_cell(c, 0).hit_type == BRICK_BACK, k.stars == 1) << c;
+            EXPECT_EQ(board_grid.cell(c, 0).type == BRICK_BACK, k.stars == 1) << c;
+            EXPECT_EQ(board_grid.cell(c, 0).hit_type == BRICK_BACK, k.stars == 1) << c;
         }
-        EXPECT_EQ(brick_cell(0, 0).timer, -1);
-        EXPECT_EQ(brick_cell(0, 0).changes, 0);
+        EXPECT_EQ(board_grid.cell(0, 0).timer, -1);
+        EXPECT_EQ(board_grid.cell(0, 0).changes, 0);
     }
 }
 

@@ -70,8 +70,8 @@ TEST_F(BoardToolTest, PictureIsTheBoardAsTheGameComposesIt) {
     explosive_brick_strip = board_load_picture_32("Gfx/explode_brick1.bmp");
     start_board_pack(0);
     progress.board_number = 1;
-    load_board(progress.pack_number, progress.board_number);
-    render_board(progress.board_number);
+    load_board(board_grid, progress.pack_number, progress.board_number);
+    render_board(board_grid, progress.board_number);
     // The bat at rest. FRIENDLY, the first choice, starts every board with the bat 100 units
     // (1280ths of the width) wider, keeping its centre.
     BatShape &shape = bat_shapes[0];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boards/grid.h"
+#include "boards/brick_grid.h"
 #include "frame/display.h"
 #include "frame/options.h"
 #include "frame/resources.h"
@@ -17,6 +18,9 @@
 #include "frame/shutdown.h"
 #include "saf/saf.h"
 #include "tests/support/test_support.h"
+
+// The brick grid the board tests load, draw and write.
+inline BrickGrid board_grid;
 
 // A fatal error inside a test ends the test program with this status, so that it cannot pass
 // for a clean exit; death tests expect it.
@@ -83,7 +87,7 @@ inline CKeyList *fixture_keys(const std::vector<FixtureKey> &keys) {
 inline void fixture_write_safi(const std::string &path, BITMAP *map, CKeyList *keys, bool bricks) {
     const int was = editor_mode;
     editor_mode = bricks ? 1 : 0;
-    give_safi_bricks();
+    give_safi_bricks(board_grid);
     save_safi(path.c_str(), map, keys, bricks ? 7 : 3);
     editor_mode = was;
 }

@@ -31,7 +31,7 @@ class BrickDrawTest : public ::testing::Test {
     void SetUp() override {
         fixture_open_display(640, 480);
         build_option_table();
-        clear_brick_grid();
+        clear_brick_grid(board_grid);
         forget_painted_cells();
         clear_to_color(screen_image, BOARD);
         clear_to_color(clean_copy, BOARD);
@@ -54,8 +54,8 @@ BITMAP *BrickDrawTest::icons = nullptr;
 TEST_F(BrickDrawTest, HardBrickAt640HasTwoRingsOf64) {
     set_option_value(OPT_BRICK_EDGES, 1);
     EXPECT_EQ(brick_bevel_rings(BRICK_HARD, 640), 2);
-    brick_cell(3, 2).type = BRICK_HARD;
-    draw_brick(3, 2, 0);
+    board_grid.cell(3, 2).type = BRICK_HARD;
+    draw_brick(board_grid, 3, 2, 0);
     const CellRect c = brick_cell_rect(3, 2);
     const int L = c.left, T = c.top, R = c.right, B = c.bottom;
     EXPECT_EQ(px(L + 5, T), shifted(BOARD, 64));
@@ -85,8 +85,8 @@ TEST_F(BrickDrawTest, HardBrickAt640HasTwoRingsOf64) {
 TEST_F(BrickDrawTest, IndestHasSevenGreyRingsFadingBy18) {
     set_option_value(OPT_BRICK_EDGES, 1);
     EXPECT_EQ(brick_bevel_rings(BRICK_INDEST, 640), 7);
-    brick_cell(0, 0).type = BRICK_INDEST;
-    draw_brick(0, 0, 0);
+    board_grid.cell(0, 0).type = BRICK_INDEST;
+    draw_brick(board_grid, 0, 0, 0);
     const CellRect c = brick_cell_rect(0, 0);
     for (int i = 0; i < 7; i++) {
         const int a = 128 - 18 * i;
@@ -107,8 +107,8 @@ TEST_F(BrickDrawTest, BrickEdgesOptionScalesTheRing) {
         SCOPED_TRACE(k.option);
         clear_to_color(screen_image, BOARD);
         set_option_value(OPT_BRICK_EDGES, k.option);
-        brick_cell(4, 4).type = BRICK_NORMAL;
-        draw_brick(4, 4, 0);
+        board_grid.cell(4, 4).type = BRICK_NORMAL;
+        draw_brick(board_grid, 4, 4, 0);
         const CellRect c = brick_cell_rect(4, 4);
         EXPECT_EQ(px(c.left + 5, c.top), shifted(BOARD, k.amount));
         EXPECT_EQ(px(c.left + 5, c.bottom - 1), shifted(BOARD, -k.amount));
@@ -133,13 +133,13 @@ TEST_F(BrickDrawTest, EmptyCellShowsBackgroundWithEachNeighboursShadow) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << k.up << k.left << k.up_left << " shadows " << k.shadows);
-        clear_brick_grid();
+        clear_brick_grid(board_grid);
         clear_to_color(screen_image, BOARD);
         set_option_value(OPT_SHADOWS, k.shadows);
-        brick_cell(c, r - 1).type = k.up ? BRICK_NORMAL : BRICK_INV;
-        brick_cell(c - 1, r).type = k.left ? BRICK_HARD : BRICK_SILVER_OFF;
-        brick_cell(c - 1, r - 1).type = k.up_left ? BRICK_INDEST : BRICK_BACK;
-        draw_brick(c, r, 0);
+        board_grid.cell(c, r - 1).type = k.up ? BRICK_NORMAL : BRICK_INV;
+        board_grid.cell(c - 1, r).type = k.left ? BRICK_HARD : BRICK_SILVER_OFF;
+        board_grid.cell(c - 1, r - 1).type = k.up_left ? BRICK_INDEST : BRICK_BACK;
+        draw_brick(board_grid, c, r, 0);
         for (int y = rect.top; y < rect.bottom; y++) {
             for (int x = rect.left; x < rect.right; x++) {
                 bool dark = false;
@@ -160,8 +160,8 @@ TEST_F(BrickDrawTest, RevealedBrickIsDrawnOverTheBareBackground) {
     // A white shape in the middle of icon (8, row 1).
     BITMAP *icons_sheet = brick_icons;
     rectfill(icons_sheet, 8 * 32 + 10, 20 + 5, 8 * 32 + 12, 20 + 7, 0x0000FF);
-    brick_cell(2, 3).type = BRICK_REVEALED;
-    draw_brick(2, 3, 1);
+    board_grid.cell(2, 3).type = BRICK_REVEALED;
+    draw_brick(board_grid, 2, 3, 1);
     const CellRect c = brick_cell_rect(2, 3);
     // The icon is as large as the cell at 640 wide and centred on it.
     EXPECT_EQ(px(c.left + 11, c.top + 6), 0xFFFFFFu);
@@ -201,10 +201,10 @@ TEST_F(BrickDrawTest, EachSpecialBrickShowsItsIconBeforeOrAfterTheBevelMaskedOrC
     }
     for (const Case &k : cases) {
         SCOPED_TRACE(k.type);
-        clear_brick_grid();
+        clear_brick_grid(board_grid);
         clear_to_color(screen_image, BOARD);
-        brick_cell(7, 7).type = int8_t(k.type);
-        draw_brick(7, 7, 0);
+        board_grid.cell(7, 7).type = int8_t(k.type);
+        draw_brick(board_grid, 7, 7, 0);
         const CellRect c = brick_cell_rect(7, 7);
         const bool star = brick_is_star(k.type);
         EXPECT_EQ(px(c.left + 16, c.top + 10), mark(k.k, k.row));
@@ -216,9 +216,9 @@ TEST_F(BrickDrawTest, EachSpecialBrickShowsItsIconBeforeOrAfterTheBevelMaskedOrC
     // A smaller icon shows that LOCK fills the whole cell with grey after the bevel.
     brick_icon_w = 16;
     brick_icon_h = 10;
-    clear_brick_grid();
-    brick_cell(7, 7).type = BRICK_LOCK;
-    draw_brick(7, 7, 0);
+    clear_brick_grid(board_grid);
+    board_grid.cell(7, 7).type = BRICK_LOCK;
+    draw_brick(board_grid, 7, 7, 0);
     const CellRect c = brick_cell_rect(7, 7);
     EXPECT_EQ(px(c.left + 2, c.top), 0x6F6F6Fu);
     EXPECT_EQ(px(c.right - 1, c.bottom - 1), 0x6F6F6Fu);
@@ -228,8 +228,8 @@ TEST_F(BrickDrawTest, ExplosiveBrickShowsTheStripsFirstFrame) {
     BITMAP *strip = create_bitmap_ex(32, 200, 40);
     clear_to_color(strip, 0x00FF00);
     explosive_brick_strip = strip;
-    brick_cell(6, 6).type = BRICK_EXPL;
-    draw_brick(6, 6, 0);
+    board_grid.cell(6, 6).type = BRICK_EXPL;
+    draw_brick(board_grid, 6, 6, 0);
     const CellRect c = brick_cell_rect(6, 6);
     EXPECT_EQ(px(c.left, c.top), 0x00FF00u);
     EXPECT_EQ(px(c.right - 1, c.bottom - 1), 0x00FF00u);
@@ -243,18 +243,18 @@ TEST_F(BrickDrawTest, BlastCellFlashesWarmThenOpensFromTheCentre) {
     const CellRect rect = brick_cell_rect(c, r);
     // The hit operation has already put the empty cell into the clean copy.
     rectfill(clean_copy, rect.left, rect.top, rect.right, rect.bottom - 1, CLEAN);
-    BrickCell &cell = brick_cell(c, r);
+    BrickCell &cell = board_grid.cell(c, r);
     cell.type = BRICK_BACK;
     cell.hit_type = BRICK_DYING;
     cell.timer = 8;
     drawn_timer_of(c, r) = 0;
-    animate_bricks();
+    animate_bricks(board_grid);
     const uint32_t warm = uint32_t((0x40 + 64) << 16 | (0x60 + 64) << 8 | (0x80 - 64));
     EXPECT_EQ(px(rect.left + 3, rect.top + 3), warm);
     EXPECT_EQ(drawn_timer_of(c, r), 8);
 
     cell.timer = 40;
-    animate_bricks();
+    animate_bricks(board_grid);
     // The hole is 2 * bw * 40 / 240 by 2 * bh * 40 / 240 around the centre.
     const int cx = rect.left + 16, cy = rect.top + 10;
     EXPECT_EQ(px(cx, cy), CLEAN);
@@ -272,7 +272,7 @@ TEST_F(BrickDrawTest, BlastCellFlashesWarmThenOpensFromTheCentre) {
 
     // Past 127 the hole fills the cell and the cell is finished.
     cell.timer = 128;
-    animate_bricks();
+    animate_bricks(board_grid);
     for (int y = rect.top; y < rect.bottom; y++) {
         for (int x = rect.left; x < rect.right; x++) {
             ASSERT_EQ(px(x, y), CLEAN) << x << "," << y;
@@ -284,22 +284,22 @@ TEST_F(BrickDrawTest, BlastCellFlashesWarmThenOpensFromTheCentre) {
     EXPECT_EQ(cell.type, BRICK_BACK);
     // A finished cell is left alone.
     clear_to_color(screen_image, BOARD);
-    animate_bricks();
+    animate_bricks(board_grid);
     EXPECT_EQ(px(rect.left + 3, rect.top + 3), BOARD);
 }
 
 TEST_F(BrickDrawTest, BlastFadesItsFlatNeighboursButNotOtherDyingOnes) {
     const int c = 8, r = 4;
     rectfill(clean_copy, 0, 0, 639, 479, CLEAN);
-    BrickCell &cell = brick_cell(c, r);
+    BrickCell &cell = board_grid.cell(c, r);
     cell.type = BRICK_BACK;
     cell.hit_type = BRICK_DYING;
     cell.timer = 100;
     drawn_timer_of(c, r) = 0;
-    brick_cell(c + 1, r).type = BRICK_BACK;
-    brick_cell(c, r + 1).type = BRICK_NORMAL;
-    brick_cell(c + 1, r + 1).hit_type = BRICK_DYING;
-    animate_bricks();
+    board_grid.cell(c + 1, r).type = BRICK_BACK;
+    board_grid.cell(c, r + 1).type = BRICK_NORMAL;
+    board_grid.cell(c + 1, r + 1).hit_type = BRICK_DYING;
+    animate_bricks(board_grid);
     const CellRect right = brick_cell_rect(c + 1, r);
     const CellRect below = brick_cell_rect(c, r + 1);
     const CellRect diag = brick_cell_rect(c + 1, r + 1);
@@ -312,18 +312,18 @@ TEST_F(BrickDrawTest, HitFlashBrightensByEightPerTickAndFadeIsLimitedByTheTicks)
     const int c = 1, r = 1;
     const CellRect rect = brick_cell_rect(c, r);
     rectfill(clean_copy, rect.left, rect.top, rect.right - 1, rect.bottom - 1, CLEAN);
-    BrickCell &cell = brick_cell(c, r);
+    BrickCell &cell = board_grid.cell(c, r);
     cell.type = BRICK_BACK;
     cell.hit_type = BRICK_NORMAL;
     cell.timer = 3;
     drawn_timer_of(c, r) = 0;
-    animate_bricks();
+    animate_bricks(board_grid);
     EXPECT_EQ(px(rect.left, rect.top), shifted(BOARD, 24));
     // From 32 ticks on the cell moves towards the clean copy by 4 per tick and channel.
     clear_to_color(screen_image, BOARD);
     cell.timer = 40;
     drawn_timer_of(c, r) = 35;
-    animate_bricks();
+    animate_bricks(board_grid);
     const uint32_t p = px(rect.left + 2, rect.top + 2);
     EXPECT_EQ(channel(p, 16), 0x40 - 20);
     EXPECT_EQ(channel(p, 8), 0x60 - 16); // reaches 0x50
@@ -334,11 +334,11 @@ TEST_F(BrickDrawTest, HitFlashBrightensByEightPerTickAndFadeIsLimitedByTheTicks)
 TEST_F(BrickDrawTest, LitStarIsPaintedOnceAndItsTimerEnded) {
     rectfill(brick_icons, 2 * 32, 20, 3 * 32 - 1, 39, 0xFF00FF);
     rectfill(brick_icons, 2 * 32 + 8, 28, 2 * 32 + 9, 29, 0xFFFF00);
-    BrickCell &cell = brick_cell(2, 2);
+    BrickCell &cell = board_grid.cell(2, 2);
     cell.type = BRICK_SILVER_ON;
     cell.timer = 0;
     drawn_timer_of(2, 2) = -1;
-    animate_bricks();
+    animate_bricks(board_grid);
     const CellRect rect = brick_cell_rect(2, 2);
     EXPECT_EQ(cell.timer, -2);
     EXPECT_EQ(px(rect.left + 8, rect.top + 8), 0xFFFF00u);
@@ -346,9 +346,9 @@ TEST_F(BrickDrawTest, LitStarIsPaintedOnceAndItsTimerEnded) {
 }
 
 TEST_F(BrickDrawTest, CellsOutsideTheGridAreIgnored) {
-    draw_brick(-1, 0, 1);
-    draw_brick(0, NUM_BRICKS_Y, 1);
-    draw_cell_background(NUM_BRICKS_X, 0, screen_image, 128);
+    draw_brick(board_grid, -1, 0, 1);
+    draw_brick(board_grid, 0, NUM_BRICKS_Y, 1);
+    draw_cell_background(board_grid, NUM_BRICKS_X, 0, screen_image, 128);
     EXPECT_EQ(px(20, 20), BOARD);
 }
 

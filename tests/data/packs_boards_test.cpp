@@ -1,6 +1,8 @@
 // The default board packs in build/game: configurations and board files against their sources.
 #include <gtest/gtest.h>
 
+#include "play/bricks.h"
+
 #include <allegro.h>
 #include <cstdio>
 #include <fstream>
@@ -217,9 +219,9 @@ TEST_F(Packs, BoardFilesDecodeToTheirLayouts) {
             std::string path = "boardpacks/pack" + std::to_string(n) + "/" + std::to_string(b + 1) + ".safi";
             SCOPED_TRACE(path);
             ASSERT_TRUE(test_file_exists(path));
-            clear_brick_grid();
+            clear_brick_grid(play.grid);
             ASSERT_EQ(load_safi(path.c_str(), 7, 1), 1);
-            take_safi_bricks();
+            take_safi_bricks(play.grid);
             BITMAP *map = last_area_map;
             CKeyList *keys = last_ckeys;
             ASSERT_EQ(map->w, 640);

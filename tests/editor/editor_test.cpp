@@ -2,6 +2,8 @@
 // its area, the brick build from materials, the mirrors and the picture of brick types.
 #include <gtest/gtest.h>
 
+#include "play/bricks.h"
+
 #include <allegro.h>
 #include <cstdlib>
 #include <string>
@@ -194,9 +196,9 @@ TEST(EditorBricks, MaterialsBecomeBricksCountedOncePerCell) {
         keys->key[keys->count].material = uint8_t(a.material);
     }
     // A stale grid and count are cleared first.
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     brick_cell(18, 23).type = BRICK_EXPL;
-    bricks_left = 99;
+    play.grid.bricks_left = 99;
     build_bricks_from_materials(map, keys);
 
     std::vector<std::vector<int>> want(19, std::vector<int>(24, 0));
@@ -213,7 +215,7 @@ TEST(EditorBricks, MaterialsBecomeBricksCountedOncePerCell) {
             cells += want[c][r] != 0;
         }
     }
-    EXPECT_EQ(bricks_left, cells);
+    EXPECT_EQ(play.grid.bricks_left, cells);
     EXPECT_EQ(cells, 7);
     // The materials picture holds the materials; each cell's outline, 32 x 12 at (32c, 12r),
     // is drawn over it in the cell's type + 3.
@@ -231,7 +233,7 @@ TEST(EditorBricks, MaterialsBecomeBricksCountedOncePerCell) {
     // Without editor_mode the grid stays empty.
     editor_mode = 0;
     build_bricks_from_materials(map, keys);
-    EXPECT_EQ(bricks_left, 0);
+    EXPECT_EQ(play.grid.bricks_left, 0);
     EXPECT_EQ(brick_cell(1, 1).type, 0);
     free_ckeys(keys);
     destroy_bitmap(map);
@@ -239,7 +241,7 @@ TEST(EditorBricks, MaterialsBecomeBricksCountedOncePerCell) {
 
 TEST(EditorBricks, XThenYFillsAllFourQuartersFromTheUpperLeft) {
     saf_test_init();
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     for (int c = 0; c <= 9; c++) {
         for (int r = 0; r <= 9; r++) {
             brick_cell(c, r).type = int8_t(1 + (c * 3 + r) % 26);
@@ -266,7 +268,7 @@ TEST(EditorBricks, XThenYFillsAllFourQuartersFromTheUpperLeft) {
 
 TEST(EditorBricks, TypesPictureHasCellRectanglesAndCutsOffTheLowRows) {
     saf_test_init();
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     brick_cell(0, 0).type = BRICK_NORMAL;
     brick_cell(1, 0).type = BRICK_SLOW;
     brick_cell(18, 18).type = BRICK_INDEST;

@@ -390,7 +390,7 @@ TEST_F(StatusTest, CrystalSlotsAreCopiedOneByOne) {
 
 TEST_F(StatusTest, BonusMessagesPayTheirPointsAndShowInTheMessageArea) {
     // Three lit silver stars and two lit gold ones on the board.
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     for (int k = 0; k < 3; k++) {
         brick_cell(k, 2).type = BRICK_SILVER_ON;
     }

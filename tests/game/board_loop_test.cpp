@@ -57,8 +57,8 @@ class LoopTest : public PlayTest {
 
 TEST_F(LoopTest, RainOfNineteenDropsAfterFiveThousandTicksWithOneBrick) {
     brick_cell(17, 0).type = BRICK_BACK;
-    bricks_left = count_bricks();
-    ASSERT_EQ(bricks_left, 1);
+    play.grid.bricks_left = count_bricks(play.grid);
+    ASSERT_EQ(play.grid.bricks_left, 1);
     play.sticky_mode = 2;
     bat.stuck_ball = serve_ball(); // the ball waits on the bat all along
     for (int t = 0; t < 5000; t++) {
@@ -201,8 +201,8 @@ TEST_F(LoopTest, BonusTimersCountAndClearTheMessage) {
 }
 
 TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
-    clear_brick_grid();
-    bricks_left = count_bricks();
+    clear_brick_grid(play.grid);
+    play.grid.bricks_left = count_bricks(play.grid);
     progress.board_complete = 0;
     logic_tick();
     EXPECT_EQ(progress.board_complete, 1);
@@ -224,7 +224,7 @@ TEST_F(LoopTest, FinishedBoardFadesForTwoHundredFiftyFiveTicksThenEnds) {
 TEST_F(LoopTest, BoardLoopPlaysOnUntilTheFinishedBoardHasFaded) {
     timer_init();
     timer_set_clock(fake_clock);
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     progress.board_number = 1;
     progress.pack_num_boards = 3;
     int passes = 0;
@@ -299,8 +299,8 @@ TEST_F(LoopTest, BoardStartSetsTheMaximumBallSpeedForTheDifficultyAndWidth) {
 }
 
 TEST_F(LoopTest, LastBoardOfThePackCompletesIt) {
-    clear_brick_grid();
-    bricks_left = 0;
+    clear_brick_grid(play.grid);
+    play.grid.bricks_left = 0;
     progress.board_number = 3;
     progress.pack_num_boards = 3;
     logic_tick();

@@ -97,7 +97,7 @@ class BoardLoopWaitTest : public PlayTest {
                 stall_done = 1;
             }
             if (ticks >= 200 && !cleared) {
-                clear_brick_grid();
+                clear_brick_grid(::play.grid);
                 cleared = 1;
             }
         }
@@ -150,19 +150,19 @@ TEST_F(BoardLoopWaitTest, BricksAreCountedBeforeEachBatchNotInEveryPass) {
     timer_freq = COUNTS_PER_SECOND;
     fake_now = 0;
     board_loop_setup();
-    clear_brick_grid();
-    brick_cell(4, 4).type = BRICK_NORMAL; // bricks_left still says 3
-    bricks_left = 0;
+    clear_brick_grid(::play.grid);
+    brick_cell(4, 4).type = BRICK_NORMAL; // ::play.grid.bricks_left still says 3
+    ::play.grid.bricks_left = 0;
     board_loop_pass(); // too early for a tick: no count, nothing ends
-    EXPECT_EQ(bricks_left, 0);
+    EXPECT_EQ(::play.grid.bricks_left, 0);
     fake_now += TICK;
     board_loop_pass();
-    EXPECT_EQ(bricks_left, 1);
+    EXPECT_EQ(::play.grid.bricks_left, 1);
     EXPECT_EQ(progress.board_complete, 0);
     brick_cell(4, 4).type = BRICK_BACK;
     fake_now += TICK;
     board_loop_pass();
-    EXPECT_EQ(bricks_left, 0);
+    EXPECT_EQ(::play.grid.bricks_left, 0);
     EXPECT_EQ(progress.board_complete, 1);
     board_loop_end();
 }

@@ -127,7 +127,7 @@ void load_artwork() {
 
 // A board of our own for when the default packs are not in the game folder: a bit of every rule.
 void lay_fixture_board() {
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     for (int c = 0; c < NUM_BRICKS_X; c++) {
         brick_cell(c, 3).type = BRICK_NORMAL;
         brick_cell(c, 4).type = c % 3 == 0 ? BRICK_HARD : BRICK_NORMAL;
@@ -175,13 +175,13 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
         lay_fixture_board();
         forget_drawn_sprites();
         forget_painted_cells();
-        bricks_left = count_bricks();
+        play.grid.bricks_left = count_bricks(play.grid);
         clear_to_color(screen_image, 0x102030);
         blit(screen_image, background_bitmap, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
         blit(screen_image, clean_copy, 0, 0, 0, 0, IMAGE_W, IMAGE_H);
         for (int c = 0; c < NUM_BRICKS_X; c++) {
             for (int r = 0; r < NUM_BRICKS_Y; r++) {
-                draw_brick(c, r, 0);
+                draw_brick(play.grid, c, r, 0);
             }
         }
     } else {
@@ -196,7 +196,7 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     const int32_t spare_at_start = progress.spare_bats;
     BoardResult r;
     while (progress.leave_board_loop == 0 && r.ticks < BOARD_TICK_LIMIT) {
-        bricks_left = count_bricks(); // as every pass of the board loop does
+        play.grid.bricks_left = count_bricks(play.grid); // as every pass of the board loop does
         autopilot();
         logic_tick();
         r.ticks++;
@@ -209,7 +209,7 @@ BoardResult play_board(bool fixture, uint32_t seed, int ticks_per_frame) {
     }
     r.cleared = progress.board_complete == 1 && progress.leave_board_loop == 1;
     r.score = progress.score;
-    r.bricks_left = count_bricks();
+    r.bricks_left = count_bricks(play.grid);
     r.lives_lost = spare_at_start - progress.spare_bats;
     board_loop_end();
     clear_balls();
@@ -321,7 +321,7 @@ EndState play_board_to_its_end(uint32_t seed) {
     e.score = progress.score;
     e.spare_bats = progress.spare_bats;
     e.board_number = progress.board_number;
-    for (const BrickCell &cell : brick_grid) {
+    for (const BrickCell &cell : play.grid.cells) {
         e.grid.insert(e.grid.end(), {cell.type, cell.hit_type, cell.timer});
     }
     e.positions = positions_now();
@@ -565,7 +565,7 @@ struct GameEnd {
 
 std::vector<int8_t> grid_types() {
     std::vector<int8_t> types;
-    for (const BrickCell &cell : brick_grid) {
+    for (const BrickCell &cell : play.grid.cells) {
         types.push_back(cell.type);
     }
     return types;

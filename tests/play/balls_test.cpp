@@ -32,7 +32,7 @@ TEST_F(BallTest, ProbesLookAheadOnlyInTheDirectionOfTravel) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
-        clear_brick_grid();
+        clear_brick_grid(play.grid);
         clear_balls();
         put(6, 10, BRICK_NORMAL);
         const int i = ball_at(c.x, c.y, c.dx, c.dy);
@@ -59,7 +59,7 @@ TEST_F(BallTest, DirectionBricksSendTheBallTheirWay) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        clear_brick_grid();
+        clear_brick_grid(play.grid);
         clear_balls();
         put(6, 10, c.type);
         const int i = ball_at(px(), py(), c.dx, c.dy);
@@ -68,7 +68,7 @@ TEST_F(BallTest, DirectionBricksSendTheBallTheirWay) {
         EXPECT_EQ(play.balls[i].dy, c.want_dy);
     }
     // A direction brick reacts to its first hit only and never breaks or scores.
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     put(6, 10, BRICK_LEFT);
     progress.score = 0;
     sound_calls().clear();
@@ -86,7 +86,7 @@ TEST_F(BallTest, StarsAreLitAndNeverBounce) {
     ball_hits_bricks(i);
     EXPECT_EQ(play.balls[i].dx, 0x8000);
     EXPECT_EQ(brick_cell(6, 10).type, BRICK_SILVER_ON);
-    EXPECT_EQ(silver_stars_unlit, 0);
+    EXPECT_EQ(play.grid.silver_stars_unlit, 0);
     // The last silver star pays 500 per lit silver star and starts the flash.
     EXPECT_EQ(play.silver_star_flash, 700);
     EXPECT_EQ(progress.score, 500);
@@ -100,11 +100,11 @@ TEST_F(BallTest, FireballBlastsTheBlockButNotAfterLightingAStar) {
         }
     }
     brick_cell(5, 10).type = BRICK_BACK; // where the ball is
-    bricks_left = count_bricks();
-    const int left = bricks_left;
+    play.grid.bricks_left = count_bricks(play.grid);
+    const int left = play.grid.bricks_left;
     const int i = ball_at(px(), py(), 0x8000, 0);
     ball_hits_bricks(i);
-    EXPECT_EQ(bricks_left, left - 8);
+    EXPECT_EQ(play.grid.bricks_left, left - 8);
     EXPECT_EQ(brick_cell(6, 10).type, BRICK_DYING);
     EXPECT_EQ(brick_cell(7, 11).type, BRICK_DYING);
     EXPECT_EQ(brick_cell(8, 10).type, BRICK_BACK);
@@ -117,7 +117,7 @@ TEST_F(BallTest, FireballBlastsTheBlockButNotAfterLightingAStar) {
     EXPECT_GT(particles_alive(), 0);
 
     // A star lit by the horizontal probe: the vertical probe's brick is spared this tick.
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     clear_balls();
     put(6, 10, BRICK_GOLD_OFF);
     put(6, 11, BRICK_NORMAL);
@@ -132,16 +132,16 @@ TEST_F(BallTest, IceballPassesThroughIndestructibleAndLock) {
     play.iceball_on = 1;
     for (int type : {int(BRICK_INDEST), int(BRICK_LOCK)}) {
         SCOPED_TRACE(type);
-        clear_brick_grid();
+        clear_brick_grid(play.grid);
         clear_balls();
         put(6, 10, type);
-        const int indest = indestructible_count;
+        const int indest = play.grid.indestructible_count;
         const int i = ball_at(px(), py(), 0x8000, 0x4000);
         ball_hits_bricks(i);
         EXPECT_EQ(play.balls[i].dx, 0x8000);
         EXPECT_EQ(play.balls[i].dy, 0x4000);
         EXPECT_EQ(brick_cell(6, 10).type, BRICK_DYING);
-        EXPECT_EQ(indestructible_count, indest - (type == BRICK_INDEST ? 1 : 0));
+        EXPECT_EQ(play.grid.indestructible_count, indest - (type == BRICK_INDEST ? 1 : 0));
     }
 }
 

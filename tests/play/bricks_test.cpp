@@ -157,7 +157,7 @@ TEST(BrickTypes, MustClearTableAndTypeTable) {
 
 TEST(BrickCounters, CountBricksSetsEveryCounter) {
     fill_brick_must_clear();
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     const int8_t layout[] = {BRICK_NORMAL, BRICK_HARD,       BRICK_DHARD,     BRICK_EXPL,     BRICK_EXPL,
                              BRICK_INDEST, BRICK_INDEST,     BRICK_INDEST,    BRICK_INV,      BRICK_UP,
                              BRICK_LOCK,   BRICK_SILVER_OFF, BRICK_SILVER_ON, BRICK_GOLD_OFF, BRICK_GOLD_OFF,
@@ -169,18 +169,18 @@ TEST(BrickCounters, CountBricksSetsEveryCounter) {
     }
     // A byte from a file that is no brick type at all counts as nothing.
     brick_cell(18, 23).type = int8_t(-56);
-    EXPECT_EQ(count_bricks(), 5);
-    EXPECT_EQ(indestructible_count, 3);
-    EXPECT_EQ(explosive_count, 2);
-    EXPECT_EQ(silver_stars_unlit, 1);
-    EXPECT_EQ(gold_stars_unlit, 2);
+    EXPECT_EQ(count_bricks(play.grid), 5);
+    EXPECT_EQ(play.grid.indestructible_count, 3);
+    EXPECT_EQ(play.grid.explosive_count, 2);
+    EXPECT_EQ(play.grid.silver_stars_unlit, 1);
+    EXPECT_EQ(play.grid.gold_stars_unlit, 2);
     EXPECT_EQ(count_cells_of_type(BRICK_INDEST), 3);
     EXPECT_EQ(count_cells_of_type(BRICK_BACK), NUM_BRICKS_X * NUM_BRICKS_Y - int(sizeof(layout)) - 1);
 }
 
 TEST(BrickCounters, BoardOfOnlySpecialBricksHasNothingToClear) {
     fill_brick_must_clear();
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     const int8_t specials[] = {BRICK_INDEST,  BRICK_INV,  BRICK_UP,    BRICK_RIGHT, BRICK_DOWN, BRICK_LEFT,
                                BRICK_DIAMOND, BRICK_RAIN, BRICK_4BALL, BRICK_KEY,   BRICK_LOCK, BRICK_SLOW};
     int i = 0;
@@ -188,13 +188,13 @@ TEST(BrickCounters, BoardOfOnlySpecialBricksHasNothingToClear) {
         brick_cell(i, 0).type = t;
         i++;
     }
-    EXPECT_EQ(count_bricks(), 0);
+    EXPECT_EQ(count_bricks(play.grid), 0);
 }
 
 TEST(BrickGrid, IsColumnMajor) {
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     brick_cell(1, 0).type = BRICK_NORMAL;
-    EXPECT_EQ(brick_grid[NUM_BRICKS_Y].type, BRICK_NORMAL);
+    EXPECT_EQ(play.grid.cells[NUM_BRICKS_Y].type, BRICK_NORMAL);
 }
 
 } // namespace

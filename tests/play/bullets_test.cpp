@@ -53,7 +53,7 @@ TEST_F(BulletTest, RainDropsOnSpecialBricks) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        clear_brick_grid();
+        clear_brick_grid(play.grid);
         clear_bullets();
         clear_balls();
         progress.score = 0;

@@ -25,7 +25,7 @@ struct RuleCase {
     int hits;   // hits at the same cell
     int after;  // type afterwards
     int points; // score afterwards
-    int left;   // change of bricks_left
+    int left;   // change of play.grid.bricks_left
 };
 
 const RuleCase rule_cases[] = {
@@ -54,11 +54,11 @@ const RuleCase rule_cases[] = {
 TEST_F(HitTest, EveryRuleAndItsScore) {
     for (const RuleCase &c : rule_cases) {
         SCOPED_TRACE(c.name);
-        clear_brick_grid();
+        clear_brick_grid(play.grid);
         put(9, 12, c.type);
         progress.score = 0;
         play.iceball_on = c.ice;
-        const int left = bricks_left;
+        const int left = play.grid.bricks_left;
         // The iceball's hits come from a ball: a destroying hit without one clears the cell.
         clear_balls();
         const int ball = c.ice ? ball_at(100, 300, 0, 0x100) : -1;
@@ -67,7 +67,7 @@ TEST_F(HitTest, EveryRuleAndItsScore) {
         }
         EXPECT_EQ(brick_cell(9, 12).type, c.after);
         EXPECT_EQ(progress.score, c.points);
-        EXPECT_EQ(bricks_left - left, c.left);
+        EXPECT_EQ(play.grid.bricks_left - left, c.left);
         play.iceball_on = 0;
     }
 }
@@ -125,17 +125,17 @@ TEST_F(HitTest, ExplosiveChainsRunElevenOrTwelveTicksApart) {
     EXPECT_EQ(brick_cell(6, 5).type, BRICK_EXPLODING);
     EXPECT_EQ(updates_until_not(6, 5, BRICK_EXPLODING), 11);
     EXPECT_EQ(updates_until_not(7, 5, BRICK_EXPLODING), 11);
-    EXPECT_EQ(bricks_left, 0);
+    EXPECT_EQ(play.grid.bricks_left, 0);
 
     // Ignited from the right: the left neighbour was already passed, so it waits 12.
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     put(5, 5, BRICK_EXPL);
     put(6, 5, BRICK_EXPL);
     hit_brick(6, 5, 1, -1);
     EXPECT_EQ(updates_until_not(6, 5, BRICK_EXPLODING), 12);
     EXPECT_EQ(updates_until_not(5, 5, BRICK_EXPLODING), 12);
     // The neighbour below lies later in the scan again.
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     put(5, 5, BRICK_EXPL);
     put(5, 6, BRICK_EXPL);
     hit_brick(5, 5, 1, -1);
@@ -160,8 +160,8 @@ TEST_F(HitTest, BlastClearsItsBlockEmptyCellsIncluded) {
     }
     EXPECT_EQ(brick_cell(12, 10).type, BRICK_NORMAL);
     EXPECT_EQ(progress.score, 900); // every cell of the block scores 100
-    EXPECT_EQ(bricks_left, 1);
-    EXPECT_EQ(indestructible_count, 0);
+    EXPECT_EQ(play.grid.bricks_left, 1);
+    EXPECT_EQ(play.grid.indestructible_count, 0);
 }
 
 TEST_F(HitTest, BlastAtTheGridEdgeStaysInside) {
@@ -217,8 +217,8 @@ TEST_F(HitTest, GrowInACornerTakesOnlyTheCellsInside) {
     EXPECT_EQ(brick_cell(17, 12).type, BRICK_EXPL);
     EXPECT_EQ(brick_cell(16, 12).type, BRICK_BACK);
     EXPECT_EQ(count_cells_of_type(BRICK_EXPL), 3 + 4);
-    EXPECT_EQ(bricks_left, 7);
-    EXPECT_EQ(explosive_count, 7);
+    EXPECT_EQ(play.grid.bricks_left, 7);
+    EXPECT_EQ(play.grid.explosive_count, 7);
 }
 
 TEST_F(HitTest, IgniteSetsOffOnlyUntouchedExplosives) {
@@ -238,16 +238,16 @@ TEST_F(HitTest, UnlockAndWeaken) {
     hit_brick(2, 1, 1, -1);
     EXPECT_EQ(play.unlock_pending, 1);
     EXPECT_EQ(sounds_of(sound_unlock), 1);
-    const int left = bricks_left;
+    const int left = play.grid.bricks_left;
     unlock_bricks();
     EXPECT_EQ(brick_cell(1, 1).type, BRICK_NORMAL);
-    EXPECT_EQ(bricks_left, left + 1);
+    EXPECT_EQ(play.grid.bricks_left, left + 1);
     EXPECT_EQ(play.unlock_pending, 0);
     weaken_bricks();
     EXPECT_EQ(brick_cell(3, 1).type, BRICK_NORMAL);
     EXPECT_EQ(brick_cell(4, 1).type, BRICK_REVEALED);
-    EXPECT_EQ(bricks_left, left + 2);
-    EXPECT_EQ(indestructible_count, 0);
+    EXPECT_EQ(play.grid.bricks_left, left + 2);
+    EXPECT_EQ(play.grid.indestructible_count, 0);
 }
 
 TEST_F(HitTest, StalledBoardTurnsEverythingNormal) {
@@ -261,9 +261,9 @@ TEST_F(HitTest, StalledBoardTurnsEverythingNormal) {
         const int want = types[i] == BRICK_SILVER_OFF ? BRICK_SILVER_OFF : BRICK_NORMAL;
         EXPECT_EQ(brick_cell(i, 4).type, want) << types[i];
     }
-    EXPECT_EQ(bricks_left, 7);
-    EXPECT_EQ(bricks_left, count_bricks());
-    EXPECT_EQ(indestructible_count, 0);
+    EXPECT_EQ(play.grid.bricks_left, 7);
+    EXPECT_EQ(play.grid.bricks_left, count_bricks(play.grid));
+    EXPECT_EQ(play.grid.indestructible_count, 0);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ class ItemTest : public PlayTest {
 };
 
 TEST_F(ItemTest, MysteryBrickAlwaysDropsAndAnOrdinaryOneRollsTheTypesChance) {
-    indestructible_count = explosive_count = 1;
+    play.grid.indestructible_count = play.grid.explosive_count = 1;
     int always_speed_up = 0;
     int rolled_speed_up = 0;
     const int draws = 30000;
@@ -83,19 +83,19 @@ TEST_F(ItemTest, MysteryBrickAlwaysDropsAndAnOrdinaryOneRollsTheTypesChance) {
 }
 
 TEST_F(ItemTest, BrickChangingPowerupsNeedTheirBricks) {
-    indestructible_count = explosive_count = 0;
+    play.grid.indestructible_count = play.grid.explosive_count = 0;
     std::set<int> seen = drawn_types(4000);
     EXPECT_EQ(seen.count(ITEM_WEAKEN_BRICKS), 0u);
     EXPECT_EQ(seen.count(ITEM_GROW_EXPLODE), 0u);
     EXPECT_EQ(seen.count(ITEM_IGNITE_EXPLODE), 0u);
 
-    indestructible_count = 1;
+    play.grid.indestructible_count = 1;
     seen = drawn_types(4000);
     EXPECT_EQ(seen.count(ITEM_WEAKEN_BRICKS), 1u);
     EXPECT_EQ(seen.count(ITEM_GROW_EXPLODE), 0u);
 
-    indestructible_count = 0;
-    explosive_count = 1;
+    play.grid.indestructible_count = 0;
+    play.grid.explosive_count = 1;
     seen = drawn_types(4000);
     EXPECT_EQ(seen.count(ITEM_WEAKEN_BRICKS), 0u);
     EXPECT_EQ(seen.count(ITEM_GROW_EXPLODE), 1u);
@@ -112,7 +112,7 @@ TEST_F(ItemTest, TypeRangesFollowCrystalsAndExtra) {
         {CHOICE_ON, CHOICE_OFF, {{0, 15}, {21, 27}}},
         {CHOICE_OFF, CHOICE_OFF, {{0, 14}}}, // FIREBALL is never drawn
     };
-    indestructible_count = explosive_count = 1;
+    play.grid.indestructible_count = play.grid.explosive_count = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "crystals " << c.crystals << " extra " << c.extra);
         set_option_value(OPT_CRYSTALS, c.crystals);

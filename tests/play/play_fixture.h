@@ -58,10 +58,8 @@ class PlayTest : public ::testing::Test {
         fill_brick_must_clear();
         build_option_table();
         set_option_value(OPT_DIFFICULTY, difficulty);
-        clear_brick_grid();
-        bricks_left = indestructible_count = explosive_count = 0;
-        silver_stars_unlit = gold_stars_unlit = 0;
-        // A fresh state of play and a fresh game, as a board and a game start.
+        // A fresh state of play (an empty grid among it) and a fresh game, as a board and a game
+        // start.
         play = PlayState{};
         forget_drawn_sprites();
         progress = GameProgress{};
@@ -123,7 +121,7 @@ class PlayTest : public ::testing::Test {
     // Puts a brick of type t at (c, r) and keeps the counters as a board load leaves them.
     static void put(int c, int r, int t) {
         brick_cell(c, r).type = int8_t(t);
-        bricks_left = count_bricks();
+        play.grid.bricks_left = count_bricks(play.grid);
     }
 
     // A ball with its top-left corner at pixel (x, y) and the velocity in 16.16.

@@ -1,6 +1,8 @@
 // pellavine-tool, run as a program: every command, its output files and its error paths.
 #include <gtest/gtest.h>
 
+#include "play/bricks.h"
+
 #include <allegro.h>
 #include <cstdio>
 #include <sys/stat.h>
@@ -185,10 +187,10 @@ TEST_F(ToolTest, BoardFileShowsClassAndBricks) {
     CKeyList *keys = create_ckeys(1);
     add_ckey(keys, 0, 0, 0x446688);
     keys->key[1].material = 0;
-    clear_brick_grid();
+    clear_brick_grid(play.grid);
     brick_cell(0, 0).type = BRICK_HARD;
     brick_cell(18, 23).type = BRICK_FAST;
-    give_safi_bricks();
+    give_safi_bricks(play.grid);
     board_class = 3;
     editor_mode = 1;
     std::string path = dir + "/1.safi";

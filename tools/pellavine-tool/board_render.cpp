@@ -227,8 +227,8 @@ static int board_render(int argc, char **argv) {
     progress.board_number = board;
     // The bat at rest, as every board starts: wider on FRIENDLY.
     reset_bat();
-    load_board(progress.pack_number, progress.board_number);
-    render_board(progress.board_number);
+    load_board(play.grid, progress.pack_number, progress.board_number);
+    render_board(play.grid, progress.board_number);
     save_under_bat();
     draw_bat();
 
@@ -255,7 +255,7 @@ static int board_render(int argc, char **argv) {
         }
     }
     printf("%s: pack %d board %d at %d x %d, %d bricks to clear\n", out_abs.c_str(), pack, board,
-           int(screen_w), int(screen_h), int(bricks_left));
+           int(screen_w), int(screen_h), int(play.grid.bricks_left));
     return 0;
 }
 
