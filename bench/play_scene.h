@@ -108,7 +108,7 @@ inline void typical() {
     clear_particles();
     forget_drawn_sprites();
     play.sticky_mode = 0;
-    bat.stuck_ball = -1;
+    play.bat.stuck_ball = -1;
     spawn_ball(640 << 16, 600 << 16, 0x18000, -0x20000);
     for (int i = 0; i < 6; i++) {
         spawn_particle((400 + i * 20) << 16, 300 << 16, 2000 * i - 6000, 1500, 0, 1, 0);
@@ -123,7 +123,7 @@ inline void busy() {
     clear_particles();
     forget_drawn_sprites();
     play.sticky_mode = 0;
-    bat.stuck_ball = -1;
+    play.bat.stuck_ball = -1;
     for (int i = 0; i < MAX_BALLS; i++) {
         const int32_t dx = (i % 2 ? 1 : -1) * (0x10000 + i * 0x1000);
         spawn_ball((100 + i * 70) << 16, (450 + (i % 4) * 60) << 16, dx, -0x8000 - i * 0x800);

@@ -11,8 +11,6 @@
 #include "saf/saf.h"
 
 BatShape bat_shapes[NUM_BAT_SHAPES];
-Bat bat = {0, 0, 0, 1, -1, 0, -1, 0, 0};
-BatLook bat_look = {-1, 0, 1, 0};
 BITMAP *bat_save_under = nullptr;
 BatDrawing bat_drawing;
 
@@ -109,7 +107,7 @@ void load_bat_graphics() {
     }
 }
 
-void restore_under_bat() {
+void restore_under_bat(const Bat &bat) {
     if (bat_drawing.x < 0 || !bat_save_under) {
         return;
     }
@@ -117,7 +115,7 @@ void restore_under_bat() {
     restore_under(bat_save_under, bat_drawing.x, bat_drawing.y >> 16, s.width, s.height);
 }
 
-void save_under_bat() {
+void save_under_bat(const Bat &bat) {
     if (bat.x < 0 || !bat_save_under) {
         return;
     }
@@ -125,7 +123,7 @@ void save_under_bat() {
     blit(screen_image, bat_save_under, bat.x, bat.y >> 16, 0, 0, s.width, s.height);
 }
 
-void draw_bat() {
+void draw_bat(const Bat &bat) {
     const BatShape &s = bat_shapes[bat.shape];
     if (!s.picture) {
         return;

@@ -1,5 +1,6 @@
 // The bat's records and pictures: built at start-up from the SAF bat files, taken off and put
-// back on the screen image every frame. Gameplay moves the bat; this module draws it.
+// back on the screen image every frame. Gameplay moves the bat (the one in play is the state of
+// play's, play/play_state.h); this module draws the bat it is handed.
 #pragma once
 
 #include <cstdint>
@@ -29,28 +30,27 @@ struct BatShape {
 };
 
 struct Bat {
-    int32_t x;       // left edge, pixels
-    int32_t y;       // top edge, 16.16
-    int32_t shape;   // index of the BatShape, always 0
-    int32_t in_play;
-    int32_t lost_fade;
-    int32_t vspeed;
-    int32_t stuck_ball;
-    int32_t last_contact;
-    int32_t resize_pending;
+    int32_t x = 0;     // left edge, pixels
+    int32_t y = 0;     // top edge, 16.16
+    int32_t shape = 0; // index of the BatShape, always 0
+    int32_t in_play = 1;
+    int32_t lost_fade = -1;
+    int32_t vspeed = 0;
+    int32_t stuck_ball = -1;
+    int32_t last_contact = 0;
+    int32_t resize_pending = 0;
 };
 
 // The end lights' cross-fade: tick -1 idle, else 0..254, and the three colour flags.
 struct BatLook {
-    int32_t tick;
-    int32_t red;
-    int32_t green;
-    int32_t blue;
+    int32_t tick = -1;
+    int32_t red = 0;
+    int32_t green = 1;
+    int32_t blue = 0;
 };
 
+// The bat pictures with the sizes of the artwork, and the width steps of the bat in play.
 extern BatShape bat_shapes[NUM_BAT_SHAPES];
-extern Bat bat;
-extern BatLook bat_look;
 // The screen image's pixels under the bat as last drawn, 400 x 2 * height.
 extern BITMAP *bat_save_under;
 // Where the bat was last drawn: x in pixels, -1 when it is not on the screen image; y in 16.16.
@@ -71,6 +71,6 @@ BatSizeConstants bat_size_constants(int size_class);
 // Builds the bat pictures for the open screen's size class; once at start-up.
 void load_bat_graphics();
 // The frame's three steps, in the order restore, save, draw.
-void restore_under_bat();
-void save_under_bat();
-void draw_bat();
+void restore_under_bat(const Bat &bat);
+void save_under_bat(const Bat &bat);
+void draw_bat(const Bat &bat);

@@ -32,7 +32,7 @@ void autopilot_reset(uint32_t seed) {
 static int32_t meet_bat(const Ball &b, int *x_out) {
     const int bw = ball_pic_w[b.ball_look];
     const int bh = ball_pic_h[b.ball_look];
-    const int32_t bat_top = bat.y;
+    const int32_t bat_top = play.bat.y;
     const int32_t bottom = b.y + int_to_fix(bh);
     if (b.dy <= 0 || bottom > bat_top + int_to_fix(bat_shapes[0].height)) {
         return -1;
@@ -76,7 +76,7 @@ void autopilot_steer(ScriptedInput *in) {
     int meet_x = 0;
     for (int i = 0; i < MAX_BALLS; i++) {
         const Ball &b = play.balls[i];
-        if (b.active == 0 || i == bat.stuck_ball) {
+        if (b.active == 0 || i == play.bat.stuck_ball) {
             continue;
         }
         int x = 0;
@@ -87,7 +87,7 @@ void autopilot_steer(ScriptedInput *in) {
             meet_x = x;
         }
     }
-    int target = bat.x;
+    int target = play.bat.x;
     if (chosen != -1) {
         const Ball &b = play.balls[chosen];
         if (chosen != aimed_ball) {
@@ -116,13 +116,13 @@ void autopilot_steer(ScriptedInput *in) {
                 lowest = i;
             }
         }
-        if (lowest != -1 && lowest != bat.stuck_ball) {
+        if (lowest != -1 && lowest != play.bat.stuck_ball) {
             const Ball &b = play.balls[lowest];
             target = fix_to_int(b.x) + ball_pic_w[b.ball_look] / 2 - s.width / 2;
         }
     }
     // The mouse movement that brings the bat there this tick, as fast as a quick hand moves.
-    int d = target - bat.x;
+    int d = target - play.bat.x;
     const int most = screen_w / 12 > 8 ? screen_w / 12 : 8;
     d = d > most ? most : (d < -most ? -most : d);
     int mickeys = d * 5 / control_speed_fifths();

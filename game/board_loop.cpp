@@ -230,7 +230,7 @@ void logic_tick() {
 
     step_bat_look();
     step_bat_fall();
-    if (bat.lost_fade > 254) {
+    if (play.bat.lost_fade > 254) {
         lose_life();
     }
     step_bat_return();
@@ -240,7 +240,7 @@ void logic_tick() {
         if (play.fade_step > 254) {
             play.fade_active = 0;
         }
-        if (bat.lost_fade == -1) {
+        if (play.bat.lost_fade == -1) {
             const int level = 255 - 51 * option_value(OPT_MUSIC_VOLUME) - play.fade_step;
             set_music_volume(level > 0 ? level : 0);
         }
@@ -281,7 +281,7 @@ void draw_frame() {
             erase_particles();
         }
         erase_balls();
-        restore_under_bat();
+        restore_under_bat(play.bat);
         erase_items();
         erase_bullets();
     }
@@ -327,7 +327,7 @@ void draw_frame() {
     }
 
     save_under_balls();
-    save_under_bat();
+    save_under_bat(play.bat);
     save_under_items();
     save_under_bullets();
     if (particles_on) {
@@ -338,7 +338,7 @@ void draw_frame() {
         draw_ball_reflections();
         draw_bat_reflection();
     }
-    draw_bat();
+    draw_bat(play.bat);
     draw_items();
     draw_bullets();
     draw_balls();
@@ -616,7 +616,7 @@ void board_loop_end() {
     clear_particles();
     stop_loops();
     progress.board_complete = 0;
-    restore_under_bat();
+    restore_under_bat(play.bat);
     tint_bat_lights(0, 1, 0, 255);
     bat_drawing.x = -1;
 }

@@ -90,8 +90,8 @@ int serve_ball() {
     const int d = difficulty();
     const int32_t k = k_by_difficulty[d >= 0 && d <= 2 ? d : 1];
     const int bh = ball_pic_h[play.balls[0].ball_look];
-    const int32_t x = int_to_fix(bat_shapes[bat.shape].width / 2 + bat.x);
-    const int32_t y = int_to_fix(fix_to_int(bat.y) - bh + 1);
+    const int32_t x = int_to_fix(bat_shapes[play.bat.shape].width / 2 + play.bat.x);
+    const int32_t y = int_to_fix(fix_to_int(play.bat.y) - bh + 1);
     return spawn_ball(x, y, k * screen_w, -k * screen_w);
 }
 
@@ -203,8 +203,8 @@ static bool ball_falls_out(int i, int32_t y, int32_t dy) {
     Ball &b = play.balls[i];
     play.balls_in_play -= 1;
     b.active = 0;
-    if (bat.stuck_ball == i) {
-        bat.stuck_ball = -1;
+    if (play.bat.stuck_ball == i) {
+        play.bat.stuck_ball = -1;
     }
     if (play.balls_in_play == 0 && progress.board_complete == 0) {
         start_lost_ball();
@@ -232,7 +232,7 @@ static void ball_meets_bricks_and_bat(int i) {
     if (play.balls[i].dy > 0 && (contact = bat_contact(0, i)) != 0) {
         catch_or_bounce(i, contact);
     } else {
-        bat.last_contact = 0;
+        play.bat.last_contact = 0;
     }
 }
 
@@ -259,7 +259,7 @@ static void update_ball(int i, int pa) {
     }
     keep_inside_walls(bw, dx, dy, &x, &y);
     // A ball the bat holds stays where it is.
-    if (bat.stuck_ball == i) {
+    if (play.bat.stuck_ball == i) {
         play.ticks_since_hit = 0;
     } else {
         b.dx = dx;
@@ -370,7 +370,7 @@ static void cell_response(int c, int r, int axis, int ball, int32_t &dx, int32_t
 }
 
 void ball_hits_bricks(int i) {
-    if (bat.lost_fade != -1 || progress.board_complete) {
+    if (play.bat.lost_fade != -1 || progress.board_complete) {
         return;
     }
     Ball &b = play.balls[i];

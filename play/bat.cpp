@@ -29,7 +29,7 @@ int32_t bat_rest_y() {
 }
 
 static BatShape &shape() {
-    return bat_shapes[bat.shape];
+    return bat_shapes[play.bat.shape];
 }
 
 static int sign_of(int v) {
@@ -42,15 +42,15 @@ static int friendly() {
 
 void reset_bat() {
     BatShape &s = bat_shapes[0];
-    bat.x = screen_w / 2;
-    bat.y = bat_rest_y();
-    bat.shape = 0;
-    bat.vspeed = 0;
-    bat.in_play = 1;
-    bat.stuck_ball = 0;
-    bat.resize_pending = 1;
-    bat.lost_fade = -1;
-    bat.last_contact = 0;
+    play.bat.x = screen_w / 2;
+    play.bat.y = bat_rest_y();
+    play.bat.shape = 0;
+    play.bat.vspeed = 0;
+    play.bat.in_play = 1;
+    play.bat.stuck_ball = 0;
+    play.bat.resize_pending = 1;
+    play.bat.lost_fade = -1;
+    play.bat.last_contact = 0;
     s.applied_units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
     s.width = s.normal_width;
     s.units_now = s.units_target = s.applied_units;
@@ -62,9 +62,9 @@ void reset_bat() {
 
 // Launches the ball the bat holds, if any.
 static void release_held_ball() {
-    if (bat.stuck_ball != -1) {
-        bounce_off_bat(0, bat.stuck_ball);
-        bat.stuck_ball = -1;
+    if (play.bat.stuck_ball != -1) {
+        bounce_off_bat(0, play.bat.stuck_ball);
+        play.bat.stuck_ball = -1;
     }
 }
 
@@ -91,7 +91,7 @@ static BatControls move_by_mouse_and_keys(int old_x, int f) {
     if (d == 0 && mx != 0) {
         d = sign_of(mx);
     }
-    bat.x = old_x + d;
+    play.bat.x = old_x + d;
 
     // Taken once a tick: a click shorter than a tick still fires and launches.
     in.buttons = input_take_mouse_buttons();
@@ -116,7 +116,7 @@ static BatControls move_by_mouse_and_keys(int old_x, int f) {
         if (play.slow_bat_on) {
             k /= 3;
         }
-        bat.x = old_x + direction * k;
+        play.bat.x = old_x + direction * k;
     }
 
     in.space = input_take_key(KEY_SPACE);
@@ -145,7 +145,7 @@ static BatControls move_by_joystick(int old_x, int f) {
     if (d == 0 && scaled != 0) {
         d = sign_of(scaled);
     }
-    bat.x = old_x + d;
+    play.bat.x = old_x + d;
     fire_previous = input_mouse_buttons();
     return in;
 }
@@ -153,15 +153,15 @@ static BatControls move_by_joystick(int old_x, int f) {
 // The side walls stop the bat; the sound plays when it arrives, not while it stays there: when the
 // bat was last shown elsewhere.
 static void stop_bat_at_walls(const BatShape &s) {
-    if (bat.x < playfield_left) {
-        bat.x = playfield_left;
+    if (play.bat.x < playfield_left) {
+        play.bat.x = playfield_left;
         if (bat_drawing.x != playfield_left) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
-    if (bat.x + s.width > playfield_right + 1) {
-        bat.x = playfield_right - s.width + 1;
-        if (bat_drawing.x != bat.x) {
+    if (play.bat.x + s.width > playfield_right + 1) {
+        play.bat.x = playfield_right - s.width + 1;
+        if (bat_drawing.x != play.bat.x) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
@@ -169,10 +169,10 @@ static void stop_bat_at_walls(const BatShape &s) {
 
 // A held ball moves with the bat, and leaves it when the player launches.
 static void carry_held_ball(int old_x, int control, const BatControls &in) {
-    if (bat.stuck_ball == -1) {
+    if (play.bat.stuck_ball == -1) {
         return;
     }
-    play.balls[bat.stuck_ball].x += int_to_fix(bat.x - old_x);
+    play.balls[play.bat.stuck_ball].x += int_to_fix(play.bat.x - old_x);
     const int launch = control == CONTROL_MOUSE_KEYBOARD ? ((in.buttons & 1) || in.space) : input_joy_button();
     if (launch) {
         release_held_ball();
@@ -187,17 +187,17 @@ static void carry_held_ball(int old_x, int control, const BatControls &in) {
 static void fire_lasers(const BatShape &s) {
     const int w = bullet_pic_w[BULLET_LASER];
     const int h = bullet_pic_h[BULLET_LASER];
-    const int32_t y = int_to_fix(fix_to_int(bat.y) - h);
+    const int32_t y = int_to_fix(fix_to_int(play.bat.y) - h);
     const int32_t dy = int32_t(int64_t(-0x4FFFF) * screen_w / 1024);
-    spawn_bullet(int_to_fix(bat.x), y, 0, dy, BULLET_LASER);
-    spawn_bullet(int_to_fix(bat.x + s.width - w), y, 0, dy, BULLET_LASER);
+    spawn_bullet(int_to_fix(play.bat.x), y, 0, dy, BULLET_LASER);
+    spawn_bullet(int_to_fix(play.bat.x + s.width - w), y, 0, dy, BULLET_LASER);
     play_effect(sound_laser, 255, 128, 1000, 0);
 }
 
 void update_bat_input(int bat_index) {
     (void)bat_index;
     BatShape &s = shape();
-    const int old_x = bat.x;
+    const int old_x = play.bat.x;
     const int f = control_speed_fifths();
     const int control = option_value(OPT_CONTROL_TYPE);
     const BatControls in =
@@ -214,7 +214,7 @@ void step_bat_width() {
     if (s.units_now == s.units_target) {
         return;
     }
-    bat.resize_pending = 1;
+    play.bat.resize_pending = 1;
     release_held_ball();
     for (int i = 0; i < 2; i++) {
         if (s.units_now < s.units_target) {
@@ -227,7 +227,7 @@ void step_bat_width() {
 
 int bat_contact(int bat_index, int ball) {
     (void)bat_index;
-    if (bat.lost_fade != -1) {
+    if (play.bat.lost_fade != -1) {
         return 0;
     }
     const Ball &b = play.balls[ball];
@@ -236,8 +236,8 @@ int bat_contact(int bat_index, int ball) {
     const int bw = ball_pic_w[b.ball_look];
     const int bh = ball_pic_h[b.ball_look];
     const BatShape &s = shape();
-    const int X = bat.x;
-    const int Y = fix_to_int(bat.y);
+    const int X = play.bat.x;
+    const int Y = fix_to_int(play.bat.y);
     const int w = s.width;
     const int e = s.edge;
     if (Y <= by + bh && X <= bx + bw && bx <= X + w) {
@@ -262,8 +262,8 @@ void bounce_off_bat(int bat_index, int ball) {
     const int by = fix_to_int(b.y);
     const int bh = ball_pic_h[b.ball_look];
     const BatShape &s = shape();
-    const int X = bat.x;
-    const int Y = fix_to_int(bat.y);
+    const int X = play.bat.x;
+    const int Y = fix_to_int(play.bat.y);
     const int w = s.width;
     const int e = s.edge;
     const int rel = bx - X;
@@ -287,7 +287,7 @@ void bounce_off_bat(int bat_index, int ball) {
         }
         angle = BAT_ANGLES[index];
     }
-    if (bat.last_contact == 0) {
+    if (play.bat.last_contact == 0) {
         play_effect(sound_bat_hit, 255, 127, 1000, 0);
     }
     double speed = std::sqrt(double(b.dx) * b.dx + double(b.dy) * b.dy);
@@ -305,26 +305,26 @@ void bounce_off_bat(int bat_index, int ball) {
 }
 
 void catch_or_bounce(int ball, int contact) {
-    if ((play.sticky_mode == 0 && contact == 1) || contact == 2 || bat.stuck_ball != -1) {
+    if ((play.sticky_mode == 0 && contact == 1) || contact == 2 || play.bat.stuck_ball != -1) {
         bounce_off_bat(0, ball);
     } else {
         Ball &b = play.balls[ball];
-        b.y = int_to_fix(fix_to_int(bat.y) - ball_pic_h[b.ball_look] + 1);
-        bat.stuck_ball = ball;
+        b.y = int_to_fix(fix_to_int(play.bat.y) - ball_pic_h[b.ball_look] + 1);
+        play.bat.stuck_ball = ball;
         play_effect(sound_bat_sticky, 255, 127, 1000, 0);
     }
-    bat.last_contact = contact;
+    play.bat.last_contact = contact;
 }
 
 void set_bat_look(int red, int green, int blue, int tick) {
-    bat_look.red = red;
-    bat_look.green = green;
-    bat_look.blue = blue;
-    bat_look.tick = tick;
+    play.bat_look.red = red;
+    play.bat_look.green = green;
+    play.bat_look.blue = blue;
+    play.bat_look.tick = tick;
 }
 
 void start_lost_ball() {
-    bat.lost_fade = 0;
+    play.bat.lost_fade = 0;
     play.fade_active = 1;
     play_effect(sound_bat_fall, 255, 127, 1000, 0);
     stop_sound(sound_fire);
@@ -333,36 +333,36 @@ void start_lost_ball() {
 }
 
 void step_bat_look() {
-    if (bat_look.tick == -1) {
+    if (play.bat_look.tick == -1) {
         return;
     }
-    bat_look.tick++;
-    tint_bat_lights(bat_look.red, bat_look.green, bat_look.blue, 1);
-    const int losing = bat.lost_fade != -1 && bat.in_play == 1;
+    play.bat_look.tick++;
+    tint_bat_lights(play.bat_look.red, play.bat_look.green, play.bat_look.blue, 1);
+    const int losing = play.bat.lost_fade != -1 && play.bat.in_play == 1;
     if (losing) {
-        bat.lost_fade = bat_look.tick;
+        play.bat.lost_fade = play.bat_look.tick;
     }
-    if (bat_look.tick >= 255) {
-        bat_look.tick = -1;
+    if (play.bat_look.tick >= 255) {
+        play.bat_look.tick = -1;
         if (losing) {
-            bat.lost_fade = 255;
+            play.bat.lost_fade = 255;
         }
     }
 }
 
 void step_bat_fall() {
-    if (bat.lost_fade != -1 && bat.in_play == 1) {
-        bat.vspeed += 256;
-        bat.y += bat.vspeed;
+    if (play.bat.lost_fade != -1 && play.bat.in_play == 1) {
+        play.bat.vspeed += 256;
+        play.bat.y += play.bat.vspeed;
     }
 }
 
 void reset_bat_after_loss() {
     BatShape &s = shape();
-    bat.vspeed = 0;
+    play.bat.vspeed = 0;
     play.bat_size_step = friendly() ? 3 : 2;
-    bat.in_play = 0;
-    bat.resize_pending = 1;
+    play.bat.in_play = 0;
+    play.bat.resize_pending = 1;
     const int units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
     s.applied_units = s.units_now = s.units_target = units + (friendly() ? BAT_WIDTH_STEP : 0);
     apply_bat_width(1);
@@ -370,24 +370,24 @@ void reset_bat_after_loss() {
 }
 
 void step_bat_return() {
-    if (bat.in_play != 0) {
+    if (play.bat.in_play != 0) {
         return;
     }
-    bat.lost_fade -= 1;
-    bat.vspeed += 256;
-    bat.y -= bat.vspeed;
+    play.bat.lost_fade -= 1;
+    play.bat.vspeed += 256;
+    play.bat.y -= play.bat.vspeed;
     status_live = 1;
-    if (bat.y <= bat_rest_y()) {
-        bat.in_play = 1;
-        bat.y = bat_rest_y();
-        bat.lost_fade = -1;
+    if (play.bat.y <= bat_rest_y()) {
+        play.bat.in_play = 1;
+        play.bat.y = bat_rest_y();
+        play.bat.lost_fade = -1;
         play.sticky_mode = 2;
-        bat.stuck_ball = 0;
+        play.bat.stuck_ball = 0;
         const int slot = serve_ball();
         if (slot >= 0) {
-            bat.stuck_ball = slot;
+            play.bat.stuck_ball = slot;
         }
-        bat.vspeed = 0;
+        play.bat.vspeed = 0;
         play.fade_step = 0;
     }
 }

@@ -12,8 +12,8 @@
 static constexpr uint32_t MAGENTA = 0xFF00FF;
 
 void apply_bat_width(int force) {
-    BatShape &s = bat_shapes[bat.shape];
-    if (!bat.resize_pending || (s.applied_units == s.units_now && !force)) {
+    BatShape &s = bat_shapes[play.bat.shape];
+    if (!play.bat.resize_pending || (s.applied_units == s.units_now && !force)) {
         return;
     }
     int new_w = screen_w > 0 ? s.units_now * screen_w / 1280 : s.width;
@@ -33,11 +33,11 @@ void apply_bat_width(int force) {
         blit(s.source, s.picture, s.source_width - s.cap_width, 0, new_w - s.cap_width, 0, s.cap_width,
              2 * s.height);
     }
-    bat.x = bat.x + s.width / 2 - new_w / 2;
+    play.bat.x = play.bat.x + s.width / 2 - new_w / 2;
     s.applied_units = s.units_now;
     s.width = new_w;
     if (s.units_target == s.units_now) {
-        bat.resize_pending = 0;
+        play.bat.resize_pending = 0;
     }
 }
 
@@ -70,7 +70,7 @@ static void tint_column(BatShape &s, int px, int sx, int red_on, int green_on, i
 }
 
 void tint_bat_lights(int red_on, int green_on, int blue_on, int step) {
-    BatShape &s = bat_shapes[bat.shape];
+    BatShape &s = bat_shapes[play.bat.shape];
     if (!s.picture || !s.source) {
         return;
     }
@@ -83,8 +83,8 @@ void tint_bat_lights(int red_on, int green_on, int blue_on, int step) {
 }
 
 void draw_bat_reflection() {
-    const BatShape &s = bat_shapes[bat.shape];
-    if (bat.in_play != 1 || bat_drawing.x == -1 || !s.picture || !screen_image) {
+    const BatShape &s = bat_shapes[play.bat.shape];
+    if (play.bat.in_play != 1 || bat_drawing.x == -1 || !s.picture || !screen_image) {
         return;
     }
     const int strip = playfield_left + 1;
@@ -101,14 +101,14 @@ void draw_bat_reflection() {
             mark_dirty(playfield_right, drawn_y, playfield_right + strip - 1, drawn_y + s.height - 1);
         }
     }
-    const int y = fix_to_int(bat.y);
-    if (bat.x < 2 * playfield_left) {
-        const int cols = 2 * playfield_left - bat.x;
+    const int y = fix_to_int(play.bat.y);
+    if (play.bat.x < 2 * playfield_left) {
+        const int cols = 2 * playfield_left - play.bat.x;
         trans_masked_blit(s.picture, screen_image, s.width - cols, 0, 0, y, cols, s.height, 126);
         mark_dirty(0, y, cols - 1, y + s.height - 1);
     }
-    if (bat.x > playfield_right - playfield_left - s.width + 2) {
-        const int rx = 2 * playfield_right - bat.x - s.width + 2;
+    if (play.bat.x > playfield_right - playfield_left - s.width + 2) {
+        const int rx = 2 * playfield_right - play.bat.x - s.width + 2;
         trans_masked_blit(s.picture, screen_image, 0, 0, rx, y, s.width, s.height, 126);
         mark_dirty(rx, y, rx + s.width - 1, y + s.height - 1);
     }

@@ -180,9 +180,9 @@ void update_items() {
 }
 
 void catch_items() {
-    const BatShape &s = bat_shapes[bat.shape];
+    const BatShape &s = bat_shapes[play.bat.shape];
     const int size = item_size();
-    const int bat_top = fix_to_int(bat.y);
+    const int bat_top = fix_to_int(play.bat.y);
     for (int i = 0; i < MAX_ITEMS; i++) {
         FallingItem &it = play.falling_items[i];
         if (it.type == -1 || it.fade_target == 0) {
@@ -190,7 +190,7 @@ void catch_items() {
         }
         const int ix = fix_to_int(it.x);
         const int iy = fix_to_int(it.y);
-        if (ix + size >= bat.x && iy + size >= bat_top && ix <= bat.x + s.width && iy <= bat_top + s.height) {
+        if (ix + size >= play.bat.x && iy + size >= bat_top && ix <= play.bat.x + s.width && iy <= bat_top + s.height) {
             collect_item(i, -1);
             it.fade = 1;
             const int sprays = 32 - 8 * option_value(OPT_PARTICLE_AMOUNTS);
@@ -199,9 +199,9 @@ void catch_items() {
                 span = 1;
             }
             for (int k = 0; k < sprays; k++) {
-                const int32_t x = int_to_fix(bat.x + game_rand() % span);
+                const int32_t x = int_to_fix(play.bat.x + game_rand() % span);
                 const int32_t dy = -(game_rand() % 0x7FFF) - 0x2FFF;
-                spawn_particle(x, bat.y, 0, dy, PARTICLE_SPRAY, -1, PARTICLE_TINT_WHITE);
+                spawn_particle(x, play.bat.y, 0, dy, PARTICLE_SPRAY, -1, PARTICLE_TINT_WHITE);
             }
         }
     }
@@ -209,9 +209,9 @@ void catch_items() {
 
 // A ball held on the bat leaves it, as the player's launch would send it.
 static void launch_held_ball() {
-    if (bat.stuck_ball != -1) {
-        bounce_off_bat(0, bat.stuck_ball);
-        bat.stuck_ball = -1;
+    if (play.bat.stuck_ball != -1) {
+        bounce_off_bat(0, play.bat.stuck_ball);
+        play.bat.stuck_ball = -1;
     }
     if (play.sticky_mode == 2) {
         status_call(board_status_hooks.status_play_begins);
@@ -250,7 +250,7 @@ static void make_bat_sticky() {
 
 static void expand_bat() {
     if (play.bat_size_step < 5) {
-        bat_shapes[bat.shape].units_target += BAT_WIDTH_STEP;
+        bat_shapes[play.bat.shape].units_target += BAT_WIDTH_STEP;
         play.bat_size_step += 1;
     }
     after_width_change();
@@ -260,7 +260,7 @@ static void shrink_bat() {
     // On FRIENDLY the bat never shrinks below the normal width of the other difficulties.
     if (difficulty() != DIFFICULTY_FRIENDLY || play.bat_size_step > 2) {
         if (play.bat_size_step > 1) {
-            bat_shapes[bat.shape].units_target -= BAT_WIDTH_STEP;
+            bat_shapes[play.bat.shape].units_target -= BAT_WIDTH_STEP;
             play.bat_size_step -= 1;
         }
     }
@@ -467,7 +467,7 @@ void reset_powerups() {
     play.slow_bat_on = 0;
     play.slow_bat_timer = -1;
     play.weaken_pending = play.grow_pending = 0;
-    bat_look.tick = -1;
+    play.bat_look.tick = -1;
     play.fireball_on = 0;
     play.fireball_timer = -1;
     play.lasers_on = 0;

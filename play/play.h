@@ -14,7 +14,7 @@
 struct BITMAP;
 
 // ---------------------------------------------------------------------------------------------
-// bat.cpp: moving the bat, its width steps, contact and bounce, the lost-ball fall and return
+// play.bat.cpp: moving the bat, its width steps, contact and bounce, the lost-ball fall and return
 
 // Bounce angles in degrees, y pointing down: 180 straight left, 270 straight up, 360 right.
 constexpr int NUM_BAT_ANGLES = 12;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "boards/bat_gfx.h"
 #include "boards/brick_grid.h"
 
 // Balls (balls.cpp)
@@ -107,6 +108,9 @@ struct Particle {
 struct PlayState {
     // The bricks, with bricks_left and the other counters; the board loader fills it.
     BrickGrid grid{};
+    // The bat and the cross-fade of its end lights; its width steps are in bat_shapes.
+    Bat bat{};
+    BatLook bat_look{};
 
     std::array<Ball, MAX_BALLS> balls{};
     int32_t balls_in_play = 0;

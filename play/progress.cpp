@@ -67,8 +67,8 @@ void board_finished() {
         board_status_hooks.show_next_board();
     }
     // The bat's end lights cross-fade to white while the next board loads.
-    bat_look.tick = 1;
-    bat_look.red = 1;
-    bat_look.green = 1;
-    bat_look.blue = 1;
+    play.bat_look.tick = 1;
+    play.bat_look.red = 1;
+    play.bat_look.green = 1;
+    play.bat_look.blue = 1;
 }

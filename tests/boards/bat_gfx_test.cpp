@@ -115,24 +115,24 @@ TEST_F(BatGfxTest, SaveDrawRestore) {
     BITMAP *before = create_bitmap_ex(32, 640, 480);
     blit(screen_image, before, 0, 0, 0, 0, 640, 480);
 
-    bat.shape = 0;
+    Bat bat;
     bat_drawing.x = -1;
-    restore_under_bat();
+    restore_under_bat(bat);
     bat.x = 200;
     bat.y = 430 << 16;
-    save_under_bat();
-    draw_bat();
+    save_under_bat(bat);
+    draw_bat(bat);
     EXPECT_EQ(bat_drawing.x, 200);
     EXPECT_EQ(bat_drawing.y, 430 << 16);
     EXPECT_EQ(fixture_pixel(screen_image, 260, 440), GREEN);
     // The Background end is left out.
     EXPECT_EQ(fixture_pixel(screen_image, 201, 440), fixture_pixel(before, 201, 440));
 
-    restore_under_bat();
+    restore_under_bat(bat);
     bat.x = 240;
-    save_under_bat();
-    draw_bat();
-    restore_under_bat();
+    save_under_bat(bat);
+    draw_bat(bat);
+    restore_under_bat(bat);
     for (int y = 0; y < 480; y++) {
         for (int x = 0; x < 640; x++) {
             ASSERT_EQ(fixture_pixel(screen_image, x, y), fixture_pixel(before, x, y)) << x << "," << y;

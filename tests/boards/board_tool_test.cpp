@@ -75,18 +75,18 @@ TEST_F(BoardToolTest, PictureIsTheBoardAsTheGameComposesIt) {
     // The bat at rest. FRIENDLY, the first choice, starts every board with the bat 100 units
     // (1280ths of the width) wider, keeping its centre.
     BatShape &shape = bat_shapes[0];
-    bat.shape = 0;
-    bat.x = screen_w / 2;
-    bat.y = scale_y_480(448) << 16;
+    play.bat.shape = 0;
+    play.bat.x = screen_w / 2;
+    play.bat.y = scale_y_480(448) << 16;
     bat_drawing.x = -1;
-    bat.resize_pending = 1;
+    play.bat.resize_pending = 1;
     shape.width = shape.normal_width;
     shape.applied_units = shape.normal_width * 1280 / screen_w;
     shape.units_now = shape.units_target = shape.applied_units + 100;
     apply_bat_width(1);
     EXPECT_EQ(shape.width, (shape.normal_width * 2 + 100) / 2);
-    save_under_bat();
-    draw_bat();
+    save_under_bat(play.bat);
+    draw_bat(play.bat);
     ASSERT_EQ(chdir(here.c_str()), 0);
     // Everything between the status bars.
     for (int y = playfield_top + 1; y < playing_h - playfield_top; y++) {

@@ -170,7 +170,7 @@ TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
     play.fade_active = 0;
     play.fade_step = 77;
     play.last_brick_ticks = 4000;
-    bat_look = {-1, 0, 1, 0};
+    play.bat_look = {-1, 0, 1, 0};
 
     board_finished();
     EXPECT_EQ(progress.board_number, 2);
@@ -180,8 +180,8 @@ TEST_F(PacksTest, FinishingBoardsStepsThroughThePack) {
     EXPECT_EQ(play.fade_step, 0);
     EXPECT_EQ(play.last_brick_ticks, 0);
     EXPECT_EQ(next_board_shown, 1);
-    EXPECT_EQ(bat_look.tick, 1);
-    EXPECT_EQ(bat_look.red + bat_look.green + bat_look.blue, 3);
+    EXPECT_EQ(play.bat_look.tick, 1);
+    EXPECT_EQ(play.bat_look.red + play.bat_look.green + play.bat_look.blue, 3);
 
     // The board loop has not yet ended: a second call changes nothing.
     play.fade_step = 50;

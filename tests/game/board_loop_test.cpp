@@ -39,7 +39,7 @@ class LoopTest : public PlayTest {
 
     // A ball below the bat, about to leave the playfield.
     static void drop_a_ball() {
-        bat.stuck_ball = -1;
+        play.bat.stuck_ball = -1;
         play.sticky_mode = 0;
         ball_at(300, 476, 0, 0x60000);
     }
@@ -50,7 +50,7 @@ class LoopTest : public PlayTest {
         do {
             logic_tick();
             ticks++;
-        } while ((bat.lost_fade != -1 || bat.in_play == 0) && progress.leave_board_loop == 0 && ticks < 2000);
+        } while ((play.bat.lost_fade != -1 || play.bat.in_play == 0) && progress.leave_board_loop == 0 && ticks < 2000);
         return ticks;
     }
 };
@@ -60,7 +60,7 @@ TEST_F(LoopTest, RainOfNineteenDropsAfterFiveThousandTicksWithOneBrick) {
     play.grid.bricks_left = count_bricks(play.grid);
     ASSERT_EQ(play.grid.bricks_left, 1);
     play.sticky_mode = 2;
-    bat.stuck_ball = serve_ball(); // the ball waits on the bat all along
+    play.bat.stuck_ball = serve_ball(); // the ball waits on the bat all along
     for (int t = 0; t < 5000; t++) {
         logic_tick();
     }
@@ -115,10 +115,10 @@ TEST_F(LoopTest, SpareBatsByDifficultyAndTheLossThatEndsTheGame) {
         EXPECT_EQ(progress.quit_requested, 0);
         EXPECT_EQ(progress.leave_board_loop, 0);
         progress.game_state = GAME_PLAYING;
-        bat.lost_fade = -1;
-        bat.in_play = 1;
-        bat.y = 448 << 16;
-        bat.vspeed = 0;
+        play.bat.lost_fade = -1;
+        play.bat.in_play = 1;
+        play.bat.y = 448 << 16;
+        play.bat.vspeed = 0;
         int losses = 0;
         while (progress.leave_board_loop == 0 && losses < 10) {
             clear_balls();
@@ -127,7 +127,7 @@ TEST_F(LoopTest, SpareBatsByDifficultyAndTheLossThatEndsTheGame) {
             losses++;
             if (progress.leave_board_loop == 0) {
                 EXPECT_EQ(play.balls_in_play, 1); // served on the returned bat
-                EXPECT_EQ(bat.stuck_ball, 0);
+                EXPECT_EQ(play.bat.stuck_ball, 0);
                 EXPECT_EQ(play.sticky_mode, 2);
             }
         }
@@ -147,7 +147,7 @@ TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
     spawn_particle(300 << 16, 200 << 16, 0, 0, 0, 1, 0);
     drop_a_ball();
     int ticks = 0;
-    while (bat.in_play == 1 && ticks < 1000) {
+    while (play.bat.in_play == 1 && ticks < 1000) {
         logic_tick();
         ticks++;
     }
@@ -173,7 +173,7 @@ TEST_F(LoopTest, TimedPowerupsEndOnlyOnHard) {
         play.slow_bat_timer = 100;
         const int i = ball_at(300, 200, 0, 0);
         play.balls[i].ball_look = BALL_LOOK_FIRE;
-        bat.stuck_ball = i; // kept still
+        play.bat.stuck_ball = i; // kept still
         for (int t = 0; t < 1501; t++) {
             logic_tick();
             if (t == 1499) {

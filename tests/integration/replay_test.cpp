@@ -289,7 +289,7 @@ void mix(uint64_t *h, int64_t v) {
 }
 
 std::vector<int32_t> positions_now() {
-    std::vector<int32_t> v = {bat.x, bat.y, bat.in_play, bat.stuck_ball};
+    std::vector<int32_t> v = {play.bat.x, play.bat.y, play.bat.in_play, play.bat.stuck_ball};
     for (const Ball &b : play.balls) {
         if (b.active != 0) {
             v.insert(v.end(), {b.x, b.y, b.dx, b.dy, b.ball_look});

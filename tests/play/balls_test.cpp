@@ -230,13 +230,13 @@ TEST_F(BallTest, LosingOneOfSeveralBallsIsSilent) {
     update_balls();
     EXPECT_EQ(play.balls_in_play, 1);
     EXPECT_EQ(play.balls[0].active, 0);
-    EXPECT_EQ(bat.lost_fade, -1);
+    EXPECT_EQ(play.bat.lost_fade, -1);
     EXPECT_EQ(sounds_of(sound_bat_fall), 0);
     play.balls[1].y = 478 << 16;
     play.balls[1].dy = 0x40000;
     update_balls();
     EXPECT_EQ(play.balls_in_play, 0);
-    EXPECT_EQ(bat.lost_fade, 0);
+    EXPECT_EQ(play.bat.lost_fade, 0);
     EXPECT_EQ(sounds_of(sound_bat_fall), 1);
 }
 
@@ -302,8 +302,8 @@ TEST_F(BallTest, ServeSpeedByDifficulty) {
         const int i = serve_ball();
         EXPECT_EQ(play.balls[i].dx, k[d] * 640);
         EXPECT_EQ(play.balls[i].dy, -k[d] * 640);
-        EXPECT_EQ(play.balls[i].x >> 16, bat.x + 32);
-        EXPECT_EQ(play.balls[i].y >> 16, (bat.y >> 16) - 8 + 1);
+        EXPECT_EQ(play.balls[i].x >> 16, play.bat.x + 32);
+        EXPECT_EQ(play.balls[i].y >> 16, (play.bat.y >> 16) - 8 + 1);
     }
     // FRIENDLY's serve is about 0.66 pixels per tick in each axis, under its maximum of 1.
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);

@@ -17,8 +17,8 @@ double direction_degrees(const Ball &b) {
 
 // A ball resting on the bat's top edge, rel pixels from its left end, moving straight down.
 int ball_on_bat(int rel) {
-    const int y = (bat.y >> 16) - ball_pic_h[0];
-    return PlayTest::ball_at(bat.x + rel, y, 0, 0x10000);
+    const int y = (play.bat.y >> 16) - ball_pic_h[0];
+    return PlayTest::ball_at(play.bat.x + rel, y, 0, 0x10000);
 }
 
 struct AngleCase {
@@ -44,7 +44,7 @@ TEST_F(BatTest, BounceAngleFollowsWhereTheBallStrikes) {
     for (const AngleCase &c : angle_cases) {
         SCOPED_TRACE(c.rel);
         clear_balls();
-        bat.last_contact = 0;
+        play.bat.last_contact = 0;
         const int i = ball_on_bat(c.rel);
         bounce_off_bat(0, i);
         EXPECT_NEAR(direction_degrees(play.balls[i]), c.angle, 0.01);
@@ -53,7 +53,7 @@ TEST_F(BatTest, BounceAngleFollowsWhereTheBallStrikes) {
 
 TEST_F(BatTest, BounceAddsSpeedUpToTheLimitAndPlaysOncePerContact) {
     const int i = ball_on_bat(32);
-    bat.last_contact = 0;
+    play.bat.last_contact = 0;
     bounce_off_bat(0, i);
     // NORMAL at 640: 640 * 2047 * 2 / 1280 = 2047 more than 1.0 pixel per tick.
     const double s = std::hypot(double(play.balls[i].dx), double(play.balls[i].dy));
@@ -62,7 +62,7 @@ TEST_F(BatTest, BounceAddsSpeedUpToTheLimitAndPlaysOncePerContact) {
 
     play.balls[i].dx = 0;
     play.balls[i].dy = 0x100000; // 16 pixels per tick
-    bat.last_contact = 1;   // still touching: no second sound
+    play.bat.last_contact = 1;   // still touching: no second sound
     bounce_off_bat(0, i);
     EXPECT_NEAR(std::hypot(double(play.balls[i].dx), double(play.balls[i].dy)), 0x37FFF * 640 / 1280, 2.0);
     EXPECT_EQ(sounds_of(sound_bat_hit), 1);
@@ -112,45 +112,45 @@ TEST_F(BatTest, ResetPutsTheBatAtItsRestingHeight) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hc);
         setup_playfield(c.w, c.hc, DIFFICULTY_NORMAL);
-        bat.y = 0;
+        play.bat.y = 0;
         reset_bat();
-        EXPECT_EQ(bat.y, c.y << 16);
-        EXPECT_EQ(bat.x, c.w / 2);
+        EXPECT_EQ(play.bat.y, c.y << 16);
+        EXPECT_EQ(play.bat.x, c.w / 2);
     }
 }
 
 TEST_F(BatTest, BallBelowTheMiddle) {
-    const int low_y = (bat.y >> 16) + 8; // centre below the bat's centre
+    const int low_y = (play.bat.y >> 16) + 8; // centre below the bat's centre
     // In the middle zone it is left alone.
-    int i = ball_at(bat.x + 30, low_y, 0x4000, 0x10000);
+    int i = ball_at(play.bat.x + 30, low_y, 0x4000, 0x10000);
     bounce_off_bat(0, i);
     EXPECT_EQ(play.balls[i].dx, 0x4000);
     EXPECT_EQ(play.balls[i].dy, 0x10000);
     // At an end it is sent downward.
-    i = ball_at(bat.x + 1, low_y, 0, 0x10000);
+    i = ball_at(play.bat.x + 1, low_y, 0, 0x10000);
     bounce_off_bat(0, i);
     EXPECT_GT(play.balls[i].dy, 0);
     EXPECT_LT(play.balls[i].dx, 0);
 }
 
 TEST_F(BatTest, ContactZones) {
-    const int y = (bat.y >> 16) - ball_pic_h[0];
+    const int y = (play.bat.y >> 16) - ball_pic_h[0];
     struct {
         int x, want;
     } cases[] = {
-        {bat.x - 9, 0},          // wholly left of the bat
-        {bat.x - 8, 2},          // right edge on the bat's left edge: an end
-        {bat.x + 20, 1},         // middle
-        {bat.x + 64 - 8 + 1, 2}, // beyond w - 2e: the right end
-        {bat.x + 65, 0},         // wholly right
+        {play.bat.x - 9, 0},          // wholly left of the bat
+        {play.bat.x - 8, 2},          // right edge on the bat's left edge: an end
+        {play.bat.x + 20, 1},         // middle
+        {play.bat.x + 64 - 8 + 1, 2}, // beyond w - 2e: the right end
+        {play.bat.x + 65, 0},         // wholly right
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.x - bat.x);
+        SCOPED_TRACE(c.x - play.bat.x);
         clear_balls();
         const int i = ball_at(c.x, y, 0, 0x10000);
         EXPECT_EQ(bat_contact(0, i), c.want);
     }
-    bat.lost_fade = 10;
+    play.bat.lost_fade = 10;
     EXPECT_EQ(bat_contact(0, 0), 0);
 }
 
@@ -172,17 +172,17 @@ TEST_F(BatTest, KeyboardStepsAt640) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " slow " << c.slow << " shift " << c.shift);
         set_option_value(OPT_CONTROL_SPEED, c.speed);
         play.slow_bat_on = c.slow;
-        bat.x = 300;
+        play.bat.x = 300;
         std::memset(script().keys, 0, sizeof(script().keys));
         script().keys[KEY_RIGHT] = 1;
         script().keys[KEY_LSHIFT] = uint8_t(c.shift);
         update_bat_input(0);
-        EXPECT_EQ(bat.x, 300 + c.step);
+        EXPECT_EQ(play.bat.x, 300 + c.step);
         script().keys[KEY_RIGHT] = 0;
         script().keys[KEY_A] = 1;
-        bat.x = 300;
+        play.bat.x = 300;
         update_bat_input(0);
-        EXPECT_EQ(bat.x, 300 - c.step);
+        EXPECT_EQ(play.bat.x, 300 - c.step);
         script().keys[KEY_A] = 0;
     }
 }
@@ -190,13 +190,13 @@ TEST_F(BatTest, KeyboardStepsAt640) {
 TEST_F(BatTest, SmallestMouseMoveAlwaysMovesAPixel) {
     set_option_value(OPT_CONTROL_SPEED, 0);
     play.slow_bat_on = 1;
-    bat.x = 300;
+    play.bat.x = 300;
     script().mickey_x = 1;
     update_bat_input(0);
-    EXPECT_EQ(bat.x, 301);
+    EXPECT_EQ(play.bat.x, 301);
     script().mickey_x = -20; // 20 / 5 = 4, / 3 = 1
     update_bat_input(0);
-    EXPECT_EQ(bat.x, 300);
+    EXPECT_EQ(play.bat.x, 300);
     // The pointer goes back to the middle of the playfield.
     EXPECT_EQ(script().mouse_x, 320);
     EXPECT_EQ(script().mouse_y, 240);
@@ -218,48 +218,48 @@ TEST_F(BatTest, JoystickStepsAt640) {
         SCOPED_TRACE(testing::Message() << "axis " << c.axis << " speed " << c.speed);
         set_option_value(OPT_CONTROL_SPEED, c.speed);
         play.slow_bat_on = c.slow;
-        bat.x = 300;
+        play.bat.x = 300;
         script().joy_axis = c.axis;
         update_bat_input(0);
-        EXPECT_EQ(bat.x, 300 + c.step);
+        EXPECT_EQ(play.bat.x, 300 + c.step);
     }
 }
 
 TEST_F(BatTest, WallSoundPlaysOnceWhenTheBatArrives) {
     set_option_value(OPT_CONTROL_SPEED, 4);
-    bat.x = playfield_left + 3;
+    play.bat.x = playfield_left + 3;
     script().keys[KEY_LEFT] = 1;
     for (int tick = 0; tick < 10; tick++) {
         update_bat_input(0);
-        bat_drawing.x = bat.x; // the frame draws the bat where it is
+        bat_drawing.x = play.bat.x; // the frame draws the bat where it is
     }
-    EXPECT_EQ(bat.x, playfield_left);
+    EXPECT_EQ(play.bat.x, playfield_left);
     EXPECT_EQ(sounds_of(sound_bar_hit), 1);
 
     script().keys[KEY_LEFT] = 0;
     script().keys[KEY_RIGHT] = 1;
     for (int tick = 0; tick < 200; tick++) {
         update_bat_input(0);
-        bat_drawing.x = bat.x;
+        bat_drawing.x = play.bat.x;
     }
-    EXPECT_EQ(bat.x, playfield_right - 64 + 1);
+    EXPECT_EQ(play.bat.x, playfield_right - 64 + 1);
     EXPECT_EQ(sounds_of(sound_bar_hit), 2);
 }
 
 TEST_F(BatTest, HeldBallFollowsTheBatAndIsReleasedByGrowing) {
-    bat.stuck_ball = serve_ball();
-    ASSERT_EQ(bat.stuck_ball, 0);
+    play.bat.stuck_ball = serve_ball();
+    ASSERT_EQ(play.bat.stuck_ball, 0);
     const int32_t x0 = play.balls[0].x;
     script().keys[KEY_RIGHT] = 1;
     update_bat_input(0);
-    EXPECT_EQ(play.balls[0].x, x0 + ((bat.x - 320) << 16));
+    EXPECT_EQ(play.balls[0].x, x0 + ((play.bat.x - 320) << 16));
     script().keys[KEY_RIGHT] = 0;
 
     bat_shapes[0].units_target += BAT_WIDTH_STEP;
     step_bat_width();
-    EXPECT_EQ(bat.stuck_ball, -1);
+    EXPECT_EQ(play.bat.stuck_ball, -1);
     EXPECT_LT(play.balls[0].dy, 0);
-    EXPECT_EQ(bat.resize_pending, 1);
+    EXPECT_EQ(play.bat.resize_pending, 1);
     EXPECT_EQ(bat_shapes[0].units_now, 128 + 2);
     for (int i = 0; i < 40; i++) {
         step_bat_width();
@@ -270,12 +270,12 @@ TEST_F(BatTest, HeldBallFollowsTheBatAndIsReleasedByGrowing) {
 TEST_F(BatTest, ServeIsLaunchedByTheButtonAndPlayBegins) {
     play.sticky_mode = 2;
     status_live = 0;
-    bat.stuck_ball = serve_ball();
+    play.bat.stuck_ball = serve_ball();
     update_bat_input(0);
-    EXPECT_EQ(bat.stuck_ball, 0); // nothing pressed
+    EXPECT_EQ(play.bat.stuck_ball, 0); // nothing pressed
     script().mouse_b = 1;
     update_bat_input(0);
-    EXPECT_EQ(bat.stuck_ball, -1);
+    EXPECT_EQ(play.bat.stuck_ball, -1);
     EXPECT_EQ(play.sticky_mode, 0);
     EXPECT_EQ(status_live, 1);
 }
@@ -284,10 +284,10 @@ TEST_F(BatTest, AClickShorterThanATickLaunchesAndFiresOnce) {
     // Pressed and released between two ticks: the next tick launches the served ball, and with
     // lasers a tap of the button or of Space fires one pair.
     play.sticky_mode = 2;
-    bat.stuck_ball = serve_ball();
+    play.bat.stuck_ball = serve_ball();
     script().mouse_pressed = 1;
     update_bat_input(0);
-    EXPECT_EQ(bat.stuck_ball, -1);
+    EXPECT_EQ(play.bat.stuck_ball, -1);
     play.lasers_on = 1;
     for (int source = 0; source < 2; source++) {
         SCOPED_TRACE(source);
@@ -317,8 +317,8 @@ TEST_F(BatTest, LasersFireOnlyWhenTheCooldownIsOver) {
     update_bat_input(0);
     EXPECT_EQ(bullets_in_flight(), 2);
     // Both bullets start inside the bat's width, one per end.
-    EXPECT_EQ(play.bullets[0].x >> 16, bat.x);
-    EXPECT_EQ(play.bullets[1].x >> 16, bat.x + 64 - bullet_pic_w[0]);
+    EXPECT_EQ(play.bullets[0].x >> 16, play.bat.x);
+    EXPECT_EQ(play.bullets[1].x >> 16, play.bat.x + 64 - bullet_pic_w[0]);
     EXPECT_EQ(play.bullets[0].dy, -0x4FFFF * 640 / 1024);
 }
 
@@ -342,41 +342,41 @@ TEST_F(BatTest, MouseAndSpaceShareTheFireState) {
 
 TEST_F(BatTest, LostBallFallAndReturn) {
     start_lost_ball();
-    EXPECT_EQ(bat.lost_fade, 0);
+    EXPECT_EQ(play.bat.lost_fade, 0);
     EXPECT_EQ(play.fade_active, 1);
     EXPECT_EQ(sounds_of(sound_bat_fall), 1);
     int ticks = 0;
-    while (bat.lost_fade <= 254 && ticks < 1000) {
+    while (play.bat.lost_fade <= 254 && ticks < 1000) {
         step_bat_look();
         step_bat_fall();
         ticks++;
     }
     EXPECT_EQ(ticks, 254);
-    EXPECT_GT(bat.y, 448 << 16);
+    EXPECT_GT(play.bat.y, 448 << 16);
     reset_bat_after_loss();
-    EXPECT_EQ(bat.in_play, 0);
+    EXPECT_EQ(play.bat.in_play, 0);
     play.sticky_mode = 0;
     ticks = 0;
-    while (bat.in_play == 0 && ticks < 1000) {
+    while (play.bat.in_play == 0 && ticks < 1000) {
         step_bat_return();
         ticks++;
     }
     EXPECT_LT(ticks, 300);
-    EXPECT_EQ(bat.y, 448 << 16); // back at rest
-    EXPECT_EQ(bat.lost_fade, -1);
+    EXPECT_EQ(play.bat.y, 448 << 16); // back at rest
+    EXPECT_EQ(play.bat.lost_fade, -1);
     EXPECT_EQ(play.sticky_mode, 2);
     EXPECT_EQ(play.balls_in_play, 1);
-    EXPECT_EQ(bat.stuck_ball, 0);
+    EXPECT_EQ(play.bat.stuck_ball, 0);
 }
 
 TEST_F(BatTest, StickyBatHoldsOneBallAndBouncesTheNext) {
     play.sticky_mode = 1;
-    const int y = (bat.y >> 16) - ball_pic_h[0] - 1;
-    const int first = ball_at(bat.x + 20, y, 0, 0x10000);
-    const int second = ball_at(bat.x + 40, y, 0, 0x10000);
+    const int y = (play.bat.y >> 16) - ball_pic_h[0] - 1;
+    const int first = ball_at(play.bat.x + 20, y, 0, 0x10000);
+    const int second = ball_at(play.bat.x + 40, y, 0, 0x10000);
     update_balls();
-    EXPECT_EQ(bat.stuck_ball, first);
-    EXPECT_EQ(play.balls[first].y >> 16, (bat.y >> 16) - ball_pic_h[0] + 1);
+    EXPECT_EQ(play.bat.stuck_ball, first);
+    EXPECT_EQ(play.balls[first].y >> 16, (play.bat.y >> 16) - ball_pic_h[0] + 1);
     EXPECT_LT(play.balls[second].dy, 0);
     EXPECT_EQ(sounds_of(sound_bat_sticky), 1);
 }

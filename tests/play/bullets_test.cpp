@@ -68,7 +68,7 @@ TEST_F(BulletTest, RainDropsOnSpecialBricks) {
 }
 
 TEST_F(BulletTest, LaserAgainstTheRightWallFliesStraightUp) {
-    bat.x = playfield_right - 64 + 1;
+    play.bat.x = playfield_right - 64 + 1;
     play.lasers_on = 1;
     script().keys[KEY_SPACE] = 1;
     update_bat_input(0);

@@ -199,10 +199,10 @@ TEST_F(ItemTest, FallingByDifficultyUntilBelowTheScreen) {
 }
 
 TEST_F(ItemTest, TwoItemsCaughtInOneTickEachPlayTheirSound) {
-    const int top = fix_to_int(bat.y);
-    const int a = item_at(ITEM_SLOW_BAT, bat.x - item_size() + 2, top - 5);
-    const int b = item_at(ITEM_LETTER_E, bat.x + 40, top + 2);
-    const int miss = item_at(ITEM_SPEED_UP, bat.x + 40, top - item_size() - 2);
+    const int top = fix_to_int(play.bat.y);
+    const int a = item_at(ITEM_SLOW_BAT, play.bat.x - item_size() + 2, top - 5);
+    const int b = item_at(ITEM_LETTER_E, play.bat.x + 40, top + 2);
+    const int miss = item_at(ITEM_SPEED_UP, play.bat.x + 40, top - item_size() - 2);
     sound_calls().clear();
     catch_items();
     EXPECT_EQ(sounds_of(sound_collect), 2);
@@ -273,17 +273,17 @@ TEST_F(ItemTest, BatWidthStepsAndTheirLimits) {
         EXPECT_EQ(play.sticky_mode, 0);
         EXPECT_EQ(play.lasers_on, 0);
         EXPECT_EQ(play.lasers_timer, -1);
-        EXPECT_EQ(bat_look.green, 1);
-        EXPECT_EQ(bat_look.red, 0);
-        EXPECT_EQ(bat_look.tick, 0);
+        EXPECT_EQ(play.bat_look.green, 1);
+        EXPECT_EQ(play.bat_look.red, 0);
+        EXPECT_EQ(play.bat_look.tick, 0);
     }
 }
 
 TEST_F(ItemTest, ExpandLaunchesAHeldBall) {
-    const int ball = ball_at(bat.x + 20, fix_to_int(bat.y) - 8, 0, 0);
-    bat.stuck_ball = ball;
+    const int ball = ball_at(play.bat.x + 20, fix_to_int(play.bat.y) - 8, 0, 0);
+    play.bat.stuck_ball = ball;
     collect(ITEM_EXPAND_BAT);
-    EXPECT_EQ(bat.stuck_ball, -1);
+    EXPECT_EQ(play.bat.stuck_ball, -1);
     EXPECT_LT(play.balls[ball].dy, 0);
 }
 
@@ -393,13 +393,13 @@ TEST_F(ItemTest, RainShowerStaysInsideThePlayfield) {
 TEST_F(ItemTest, LasersAndStickyBat) {
     collect(ITEM_STICKY_BAT);
     EXPECT_EQ(play.sticky_mode, 1);
-    EXPECT_EQ(bat_look.red + bat_look.green + bat_look.blue, 2);
+    EXPECT_EQ(play.bat_look.red + play.bat_look.green + play.bat_look.blue, 2);
     collect(ITEM_LASERS);
     EXPECT_EQ(play.lasers_on, 1);
     EXPECT_EQ(play.lasers_timer, 1500);
     EXPECT_EQ(play.sticky_mode, 0);
-    EXPECT_EQ(bat_look.red, 1);
-    EXPECT_EQ(bat_look.green, 0);
+    EXPECT_EQ(play.bat_look.red, 1);
+    EXPECT_EQ(play.bat_look.green, 0);
     collect(ITEM_STICKY_BAT);
     EXPECT_EQ(play.lasers_on, 0);
     EXPECT_EQ(play.lasers_timer, -1);

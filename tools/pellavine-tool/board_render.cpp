@@ -229,8 +229,8 @@ static int board_render(int argc, char **argv) {
     reset_bat();
     load_board(play.grid, progress.pack_number, progress.board_number);
     render_board(play.grid, progress.board_number);
-    save_under_bat();
-    draw_bat();
+    save_under_bat(play.bat);
+    draw_bat(play.bat);
 
     BITMAP *out = create_bitmap_ex(32, screen_w, screen_h);
     if (!out) {
