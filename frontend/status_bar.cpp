@@ -190,11 +190,7 @@ void new_game_status() {
     playfield_top = screen_w / 40;
     status_bar_right = screen_w - 1;
     status_live = 0;
-    play.combo_timer = 0;
-    play.fire_cooldown = 0;
-    play.extra_bonus_timer = 0;
     letters_drawn_timer = 0;
-    play.crystal_bonus_timer = 0;
 }
 
 // The board's NAME from the pack configuration, "" when missing.

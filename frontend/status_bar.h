@@ -31,7 +31,8 @@ int status_create();
 // Fills the hook table through which the board code and the gameplay reach the bar.
 void status_install_hooks();
 void status_reset();
-// A new game's bars: the board name showing, no bonus pop-ups, nothing drawn yet.
+// A new game's bars: the board name showing, nothing drawn yet. The bonus pop-ups' timers are
+// the state of play's, fresh at every board start.
 void new_game_status();
 void board_reveal();
 // With "BOARD" and the number: status_line, when it holds a text, right of the score ("DEMO"

@@ -450,7 +450,6 @@ TEST_F(StatusTest, BonusMessagesPayTheirPointsAndShowInTheMessageArea) {
 TEST_F(StatusTest, NewGameEmptiesTheCollectables) {
     progress.extra_letters[2] = 1;
     progress.crystal_slots[1] = 3;
-    play.extra_bonus_timer = play.crystal_bonus_timer = play.combo_timer = 40;
     progress.score = 777;
     status_live = 1;
     set_option_value(OPT_DIFFICULTY, DIFFICULTY_FRIENDLY);
@@ -465,7 +464,6 @@ TEST_F(StatusTest, NewGameEmptiesTheCollectables) {
     EXPECT_EQ(status_live, 0);
     EXPECT_EQ(progress.extra_letters[2], 0);
     EXPECT_EQ(progress.crystal_slots[1], -1);
-    EXPECT_EQ(play.extra_bonus_timer + play.crystal_bonus_timer + play.combo_timer, 0);
     EXPECT_EQ(playfield_top, screen_w / 40);
 }
 
