@@ -114,9 +114,24 @@ void module_render_mix(ModuleRender *r, int frames) {
 }
 
 namespace {
+// Writes `count` frames all scaled alike. Returns the mix's own peak, found on the way.
+float write_frames_steady(const float *mix, uint16_t *out, int count, float scale) {
+    float peak = 0.0f;
+    for (int i = 0; i < 2 * count; i++) {
+        out[i] = sample_u16(mix[i] * scale);
+        peak = fmaxf(peak, fabsf(mix[i]));
+    }
+    return peak;
+}
+
 // Writes `count` frames scaled by the volume, gliding from v by dv a frame, and by the limiter's
 // gain, gliding from g by dg a frame. Returns the mix's own peak, found on the way.
 float write_frames(const float *mix, uint16_t *out, int count, float v, float dv, float g, float dg) {
+    // Most blocks: the volume stays and the limiter has nothing to give back. The same samples
+    // come out of a loop of less than half the work.
+    if (dv == 0.0f && dg == 0.0f) {
+        return write_frames_steady(mix, out, count, v * g);
+    }
     float peak = 0.0f;
     for (int i = 0; i < count; i++) {
         float scale = (v + dv * float(i + 1)) * (g + dg * float(i + 1));
