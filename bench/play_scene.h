@@ -37,16 +37,16 @@ inline bool file_there(const char *path) {
 // A plain bat when the bat pictures are not in the game folder.
 inline void make_plain_bat() {
     BatShape &s = bat_shapes[0];
-    s.width = s.normal_width = s.source_width = 120;
+    play.bat.width = s.normal_width = s.source_width = 120;
     s.height = 24;
     s.edge = 9;
     s.cap_width = 28;
     s.light_width = 25;
     s.picture = create_bitmap_ex(32, BAT_PICTURE_W, 2 * s.height);
-    s.source = create_bitmap_ex(32, s.width, 2 * s.height);
+    s.source = create_bitmap_ex(32, play.bat.width, 2 * s.height);
     clear_to_color(s.picture, 0xFF00FF);
-    rectfill(s.picture, 0, 0, s.width - 1, s.height - 1, 0x30A0E0);
-    blit(s.picture, s.source, 0, 0, 0, 0, s.width, 2 * s.height);
+    rectfill(s.picture, 0, 0, play.bat.width - 1, s.height - 1, 0x30A0E0);
+    blit(s.picture, s.source, 0, 0, 0, 0, play.bat.width, 2 * s.height);
     bat_save_under = create_bitmap_ex(32, BAT_PICTURE_W, 2 * s.height);
 }
 

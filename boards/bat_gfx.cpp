@@ -83,7 +83,7 @@ void load_bat_graphics() {
     const int w = map->w;
     const int h = map->h;
     for (BatShape &s : bat_shapes) {
-        s.width = s.normal_width = s.source_width = w;
+        s.normal_width = s.source_width = w;
         s.height = h;
         s.picture = magenta_bitmap(BAT_PICTURE_W, 2 * h);
         s.source = magenta_bitmap(w, 2 * h);
@@ -112,7 +112,7 @@ void restore_under_bat(const Bat &bat) {
         return;
     }
     const BatShape &s = bat_shapes[bat.shape];
-    restore_under(bat_save_under, bat_drawing.x, bat_drawing.y >> 16, s.width, s.height);
+    restore_under(bat_save_under, bat_drawing.x, bat_drawing.y >> 16, bat.width, s.height);
 }
 
 void save_under_bat(const Bat &bat) {
@@ -120,7 +120,7 @@ void save_under_bat(const Bat &bat) {
         return;
     }
     const BatShape &s = bat_shapes[bat.shape];
-    blit(screen_image, bat_save_under, bat.x, bat.y >> 16, 0, 0, s.width, s.height);
+    blit(screen_image, bat_save_under, bat.x, bat.y >> 16, 0, 0, bat.width, s.height);
 }
 
 void draw_bat(const Bat &bat) {
@@ -129,8 +129,8 @@ void draw_bat(const Bat &bat) {
         return;
     }
     const int y = bat.y >> 16;
-    masked_blit(s.picture, screen_image, 0, 0, bat.x, y, s.width, s.height);
-    mark_dirty(bat.x, y, bat.x + s.width - 1, y + s.height - 1);
+    masked_blit(s.picture, screen_image, 0, 0, bat.x, y, bat.width, s.height);
+    mark_dirty(bat.x, y, bat.x + bat.width - 1, y + s.height - 1);
     bat_drawing.x = bat.x;
     bat_drawing.y = bat.y;
 }

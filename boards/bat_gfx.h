@@ -12,14 +12,12 @@ constexpr int NUM_BAT_SHAPES = 4;
 // The bat pictures are this wide, so that the widest bat fits.
 constexpr int BAT_PICTURE_W = 400;
 
+// The bat's pictures and the sizes of its artwork, made at start-up; the bat in play (Bat) has
+// the width it is drawn at.
 struct BatShape {
-    int32_t width;         // current width of the bat picture, pixels
     int32_t height;        // height of the bat picture
     int32_t normal_width;  // width of the loaded bat picture
     int32_t edge;          // end zones used by contact and bounce
-    int32_t applied_units; // width last built into the picture, in 1280ths of W
-    int32_t units_now;     // current width in 1280ths of W
-    int32_t units_target;  // width the bat grows or shrinks to
     int32_t cap_width;     // end caps kept unstretched when the picture is rebuilt
     int32_t light_width;   // end-light zones tinted by the bat look
     int32_t source_width;  // width of the source picture (= normal_width)
@@ -39,6 +37,10 @@ struct Bat {
     int32_t stuck_ball = -1;
     int32_t last_contact = 0;
     int32_t resize_pending = 0;
+    int32_t width = 0;         // current width of the bat and of its picture, pixels
+    int32_t applied_units = 0; // width last built into the picture, in 1280ths of W
+    int32_t units_now = 0;     // current width in 1280ths of W
+    int32_t units_target = 0;  // width the bat grows or shrinks to
 };
 
 // The end lights' cross-fade: tick -1 idle, else 0..254, and the three colour flags.
@@ -49,7 +51,7 @@ struct BatLook {
     int32_t blue = 0;
 };
 
-// The bat pictures with the sizes of the artwork, and the width steps of the bat in play.
+// The bat pictures with the sizes of the artwork.
 extern BatShape bat_shapes[NUM_BAT_SHAPES];
 // The screen image's pixels under the bat as last drawn, 400 x 2 * height.
 extern BITMAP *bat_save_under;

@@ -97,13 +97,13 @@ void autopilot_steer(ScriptedInput *in) {
             aimed_zone = side < 0 ? 2 + pilot_rand(3) : 7 + pilot_rand(4);
             aimed_ball = chosen;
         }
-        const int middle = s.width - 2 * s.edge;
-        int rel = middle > 0 ? (aimed_zone - 1) * middle / 10 + middle / 20 : s.width / 2;
+        const int middle = play.bat.width - 2 * s.edge;
+        int rel = middle > 0 ? (aimed_zone - 1) * middle / 10 + middle / 20 : play.bat.width / 2;
         if (rel < s.edge) {
             rel = s.edge;
         }
-        if (rel > s.width - s.edge) {
-            rel = s.width - s.edge;
+        if (rel > play.bat.width - s.edge) {
+            rel = play.bat.width - s.edge;
         }
         target = meet_x - rel;
         (void)b;
@@ -118,7 +118,7 @@ void autopilot_steer(ScriptedInput *in) {
         }
         if (lowest != -1 && lowest != play.bat.stuck_ball) {
             const Ball &b = play.balls[lowest];
-            target = fix_to_int(b.x) + ball_pic_w[b.ball_look] / 2 - s.width / 2;
+            target = fix_to_int(b.x) + ball_pic_w[b.ball_look] / 2 - play.bat.width / 2;
         }
     }
     // The mouse movement that brings the bat there this tick, as fast as a quick hand moves.

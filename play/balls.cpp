@@ -90,7 +90,7 @@ int serve_ball() {
     const int d = difficulty();
     const int32_t k = k_by_difficulty[d >= 0 && d <= 2 ? d : 1];
     const int bh = ball_pic_h[play.balls[0].ball_look];
-    const int32_t x = int_to_fix(bat_shapes[play.bat.shape].width / 2 + play.bat.x);
+    const int32_t x = int_to_fix(play.bat.width / 2 + play.bat.x);
     const int32_t y = int_to_fix(fix_to_int(play.bat.y) - bh + 1);
     return spawn_ball(x, y, k * screen_w, -k * screen_w);
 }

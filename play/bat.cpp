@@ -51,11 +51,11 @@ void reset_bat() {
     play.bat.resize_pending = 1;
     play.bat.lost_fade = -1;
     play.bat.last_contact = 0;
-    s.applied_units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
-    s.width = s.normal_width;
-    s.units_now = s.units_target = s.applied_units;
+    play.bat.applied_units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
+    play.bat.width = s.normal_width;
+    play.bat.units_now = play.bat.units_target = play.bat.applied_units;
     if (friendly()) {
-        s.units_now = s.units_target = s.applied_units + 100;
+        play.bat.units_now = play.bat.units_target = play.bat.applied_units + 100;
         apply_bat_width(1);
     }
 }
@@ -159,8 +159,8 @@ static void stop_bat_at_walls(const BatShape &s) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
     }
-    if (play.bat.x + s.width > playfield_right + 1) {
-        play.bat.x = playfield_right - s.width + 1;
+    if (play.bat.x + play.bat.width > playfield_right + 1) {
+        play.bat.x = playfield_right - play.bat.width + 1;
         if (bat_drawing.x != play.bat.x) {
             play_effect(sound_bar_hit, 255, 127, 1000, 0);
         }
@@ -190,7 +190,7 @@ static void fire_lasers(const BatShape &s) {
     const int32_t y = int_to_fix(fix_to_int(play.bat.y) - h);
     const int32_t dy = int32_t(int64_t(-0x4FFFF) * screen_w / 1024);
     spawn_bullet(int_to_fix(play.bat.x), y, 0, dy, BULLET_LASER);
-    spawn_bullet(int_to_fix(play.bat.x + s.width - w), y, 0, dy, BULLET_LASER);
+    spawn_bullet(int_to_fix(play.bat.x + play.bat.width - w), y, 0, dy, BULLET_LASER);
     play_effect(sound_laser, 255, 128, 1000, 0);
 }
 
@@ -210,17 +210,16 @@ void update_bat_input(int bat_index) {
 }
 
 void step_bat_width() {
-    BatShape &s = shape();
-    if (s.units_now == s.units_target) {
+    if (play.bat.units_now == play.bat.units_target) {
         return;
     }
     play.bat.resize_pending = 1;
     release_held_ball();
     for (int i = 0; i < 2; i++) {
-        if (s.units_now < s.units_target) {
-            s.units_now++;
-        } else if (s.units_now > s.units_target) {
-            s.units_now--;
+        if (play.bat.units_now < play.bat.units_target) {
+            play.bat.units_now++;
+        } else if (play.bat.units_now > play.bat.units_target) {
+            play.bat.units_now--;
         }
     }
 }
@@ -238,7 +237,7 @@ int bat_contact(int bat_index, int ball) {
     const BatShape &s = shape();
     const int X = play.bat.x;
     const int Y = fix_to_int(play.bat.y);
-    const int w = s.width;
+    const int w = play.bat.width;
     const int e = s.edge;
     if (Y <= by + bh && X <= bx + bw && bx <= X + w) {
         if (bx > X + w - 2 * e) {
@@ -264,7 +263,7 @@ void bounce_off_bat(int bat_index, int ball) {
     const BatShape &s = shape();
     const int X = play.bat.x;
     const int Y = fix_to_int(play.bat.y);
-    const int w = s.width;
+    const int w = play.bat.width;
     const int e = s.edge;
     const int rel = bx - X;
     const int cy = by + bh / 2;
@@ -364,7 +363,7 @@ void reset_bat_after_loss() {
     play.bat.in_play = 0;
     play.bat.resize_pending = 1;
     const int units = screen_w > 0 ? s.normal_width * 1280 / screen_w : 0;
-    s.applied_units = s.units_now = s.units_target = units + (friendly() ? BAT_WIDTH_STEP : 0);
+    play.bat.applied_units = play.bat.units_now = play.bat.units_target = units + (friendly() ? BAT_WIDTH_STEP : 0);
     apply_bat_width(1);
     tint_bat_lights(0, 1, 0, 255);
 }

@@ -13,10 +13,10 @@ static constexpr uint32_t MAGENTA = 0xFF00FF;
 
 void apply_bat_width(int force) {
     BatShape &s = bat_shapes[play.bat.shape];
-    if (!play.bat.resize_pending || (s.applied_units == s.units_now && !force)) {
+    if (!play.bat.resize_pending || (play.bat.applied_units == play.bat.units_now && !force)) {
         return;
     }
-    int new_w = screen_w > 0 ? s.units_now * screen_w / 1280 : s.width;
+    int new_w = screen_w > 0 ? play.bat.units_now * screen_w / 1280 : play.bat.width;
     // The picture is BAT_PICTURE_W wide; no width step set reaches that, but stay inside it.
     if (new_w > BAT_PICTURE_W) {
         new_w = BAT_PICTURE_W;
@@ -33,10 +33,10 @@ void apply_bat_width(int force) {
         blit(s.source, s.picture, s.source_width - s.cap_width, 0, new_w - s.cap_width, 0, s.cap_width,
              2 * s.height);
     }
-    play.bat.x = play.bat.x + s.width / 2 - new_w / 2;
-    s.applied_units = s.units_now;
-    s.width = new_w;
-    if (s.units_target == s.units_now) {
+    play.bat.x = play.bat.x + play.bat.width / 2 - new_w / 2;
+    play.bat.applied_units = play.bat.units_now;
+    play.bat.width = new_w;
+    if (play.bat.units_target == play.bat.units_now) {
         play.bat.resize_pending = 0;
     }
 }
@@ -76,8 +76,8 @@ void tint_bat_lights(int red_on, int green_on, int blue_on, int step) {
     }
     for (int j = 0; j <= s.light_width; j++) {
         tint_column(s, j, j, red_on, green_on, blue_on, step);
-        if (s.width - 1 - j > s.light_width) {
-            tint_column(s, s.width - 1 - j, s.source_width - 1 - j, red_on, green_on, blue_on, step);
+        if (play.bat.width - 1 - j > s.light_width) {
+            tint_column(s, play.bat.width - 1 - j, s.source_width - 1 - j, red_on, green_on, blue_on, step);
         }
     }
 }
@@ -95,7 +95,7 @@ void draw_bat_reflection() {
             blit(background_bitmap, screen_image, 0, drawn_y, 0, drawn_y, strip, s.height);
             mark_dirty(0, drawn_y, strip - 1, drawn_y + s.height - 1);
         }
-        if (bat_drawing.x > playfield_right - playfield_left - s.width + 2) {
+        if (bat_drawing.x > playfield_right - playfield_left - play.bat.width + 2) {
             blit(background_bitmap, screen_image, playfield_right, drawn_y, playfield_right, drawn_y, strip,
                  s.height);
             mark_dirty(playfield_right, drawn_y, playfield_right + strip - 1, drawn_y + s.height - 1);
@@ -104,12 +104,12 @@ void draw_bat_reflection() {
     const int y = fix_to_int(play.bat.y);
     if (play.bat.x < 2 * playfield_left) {
         const int cols = 2 * playfield_left - play.bat.x;
-        trans_masked_blit(s.picture, screen_image, s.width - cols, 0, 0, y, cols, s.height, 126);
+        trans_masked_blit(s.picture, screen_image, play.bat.width - cols, 0, 0, y, cols, s.height, 126);
         mark_dirty(0, y, cols - 1, y + s.height - 1);
     }
-    if (play.bat.x > playfield_right - playfield_left - s.width + 2) {
-        const int rx = 2 * playfield_right - play.bat.x - s.width + 2;
-        trans_masked_blit(s.picture, screen_image, 0, 0, rx, y, s.width, s.height, 126);
-        mark_dirty(rx, y, rx + s.width - 1, y + s.height - 1);
+    if (play.bat.x > playfield_right - playfield_left - play.bat.width + 2) {
+        const int rx = 2 * playfield_right - play.bat.x - play.bat.width + 2;
+        trans_masked_blit(s.picture, screen_image, 0, 0, rx, y, play.bat.width, s.height, 126);
+        mark_dirty(rx, y, rx + play.bat.width - 1, y + s.height - 1);
     }
 }

@@ -190,11 +190,11 @@ void catch_items() {
         }
         const int ix = fix_to_int(it.x);
         const int iy = fix_to_int(it.y);
-        if (ix + size >= play.bat.x && iy + size >= bat_top && ix <= play.bat.x + s.width && iy <= bat_top + s.height) {
+        if (ix + size >= play.bat.x && iy + size >= bat_top && ix <= play.bat.x + play.bat.width && iy <= bat_top + s.height) {
             collect_item(i, -1);
             it.fade = 1;
             const int sprays = 32 - 8 * option_value(OPT_PARTICLE_AMOUNTS);
-            int span = s.width - particle_pic_w[PARTICLE_SPARK];
+            int span = play.bat.width - particle_pic_w[PARTICLE_SPARK];
             if (span < 1) {
                 span = 1;
             }
@@ -250,7 +250,7 @@ static void make_bat_sticky() {
 
 static void expand_bat() {
     if (play.bat_size_step < 5) {
-        bat_shapes[play.bat.shape].units_target += BAT_WIDTH_STEP;
+        play.bat.units_target += BAT_WIDTH_STEP;
         play.bat_size_step += 1;
     }
     after_width_change();
@@ -260,7 +260,7 @@ static void shrink_bat() {
     // On FRIENDLY the bat never shrinks below the normal width of the other difficulties.
     if (difficulty() != DIFFICULTY_FRIENDLY || play.bat_size_step > 2) {
         if (play.bat_size_step > 1) {
-            bat_shapes[play.bat.shape].units_target -= BAT_WIDTH_STEP;
+            play.bat.units_target -= BAT_WIDTH_STEP;
             play.bat_size_step -= 1;
         }
     }

@@ -108,7 +108,7 @@ struct Particle {
 struct PlayState {
     // The bricks, with bricks_left and the other counters; the board loader fills it.
     BrickGrid grid{};
-    // The bat and the cross-fade of its end lights; its width steps are in bat_shapes.
+    // The bat with its width, and the cross-fade of its end lights (its pictures are bat_shapes).
     Bat bat{};
     BatLook bat_look{};
 

@@ -54,7 +54,6 @@ TEST_F(BatGfxTest, PicturesSizesConstantsAndHalfSizeIcon) {
     write_bat_files(3, 1);
     load_bat_graphics();
     const BatShape &s = bat_shapes[0];
-    EXPECT_EQ(s.width, 120);
     EXPECT_EQ(s.normal_width, 120);
     EXPECT_EQ(s.source_width, 120);
     EXPECT_EQ(s.height, 24);
@@ -116,6 +115,7 @@ TEST_F(BatGfxTest, SaveDrawRestore) {
     blit(screen_image, before, 0, 0, 0, 0, 640, 480);
 
     Bat bat;
+    bat.width = bat_shapes[0].normal_width;
     bat_drawing.x = -1;
     restore_under_bat(bat);
     bat.x = 200;

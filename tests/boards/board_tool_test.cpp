@@ -80,11 +80,11 @@ TEST_F(BoardToolTest, PictureIsTheBoardAsTheGameComposesIt) {
     play.bat.y = scale_y_480(448) << 16;
     bat_drawing.x = -1;
     play.bat.resize_pending = 1;
-    shape.width = shape.normal_width;
-    shape.applied_units = shape.normal_width * 1280 / screen_w;
-    shape.units_now = shape.units_target = shape.applied_units + 100;
+    play.bat.width = shape.normal_width;
+    play.bat.applied_units = shape.normal_width * 1280 / screen_w;
+    play.bat.units_now = play.bat.units_target = play.bat.applied_units + 100;
     apply_bat_width(1);
-    EXPECT_EQ(shape.width, (shape.normal_width * 2 + 100) / 2);
+    EXPECT_EQ(play.bat.width, (shape.normal_width * 2 + 100) / 2);
     save_under_bat(play.bat);
     draw_bat(play.bat);
     ASSERT_EQ(chdir(here.c_str()), 0);

@@ -142,7 +142,7 @@ TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
     new_game_progress();
     new_game_status();
     play.fireball_on = 1;
-    bat_shapes[0].units_target = bat_shapes[0].units_now = 300;
+    play.bat.units_target = play.bat.units_now = 300;
     spawn_bullet(300 << 16, 200 << 16, 0, -0x10000, 0);
     spawn_particle(300 << 16, 200 << 16, 0, 0, 0, 1, 0);
     drop_a_ball();
@@ -158,7 +158,7 @@ TEST_F(LoopTest, LosingALifeClearsThePlayfieldAndResetsTheBat) {
     EXPECT_EQ(play.fireball_on, 0);
     EXPECT_EQ(play.bat_size_step, 3);
     // FRIENDLY's bat comes back one step wider than normal.
-    EXPECT_EQ(bat_shapes[0].units_now, 128 + BAT_WIDTH_STEP);
+    EXPECT_EQ(play.bat.units_now, 128 + BAT_WIDTH_STEP);
 }
 
 TEST_F(LoopTest, TimedPowerupsEndOnlyOnHard) {

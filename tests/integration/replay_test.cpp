@@ -66,16 +66,16 @@ ScriptedInput &input() {
 
 void make_plain_bat() {
     BatShape &s = bat_shapes[0];
-    s.width = s.normal_width = s.source_width = 64;
+    play.bat.width = s.normal_width = s.source_width = 64;
     s.height = 12;
     s.edge = 4;
     s.cap_width = 15;
     s.light_width = 12;
     s.picture = rm_create_bitmap_ex(32, BAT_PICTURE_W, 2 * s.height);
-    s.source = rm_create_bitmap_ex(32, s.width, 2 * s.height);
+    s.source = rm_create_bitmap_ex(32, play.bat.width, 2 * s.height);
     clear_to_color(s.picture, 0xFF00FF);
-    rectfill(s.picture, 0, 0, s.width - 1, s.height - 1, 0x30A0E0);
-    blit(s.picture, s.source, 0, 0, 0, 0, s.width, 2 * s.height);
+    rectfill(s.picture, 0, 0, play.bat.width - 1, s.height - 1, 0x30A0E0);
+    blit(s.picture, s.source, 0, 0, 0, 0, play.bat.width, 2 * s.height);
     bat_save_under = rm_create_bitmap_ex(32, BAT_PICTURE_W, 2 * s.height);
 }
 
@@ -540,7 +540,7 @@ void steer_recorded_game(ScriptedInput *in) {
     }
     script.spare_bats_low = progress.spare_bats < 2 ? progress.spare_bats : script.spare_bats_low;
     script.saw_powerup = script.saw_powerup || play.lasers_on || play.fireball_on || play.iceball_on || play.slow_bat_on ||
-                         play.sticky_mode == 1 || bat_shapes[0].units_target != bat_shapes[0].units_now;
+                         play.sticky_mode == 1 || play.bat.units_target != play.bat.units_now;
     input().keys[KEY_ENTER] = 0;
     if ((progress.board_number == 2 && script.board_ticks == 900) || (progress.board_number == 3 && script.board_ticks == 2500)) {
         input().keys_pressed[KEY_P] = 1;

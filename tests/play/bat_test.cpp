@@ -255,16 +255,16 @@ TEST_F(BatTest, HeldBallFollowsTheBatAndIsReleasedByGrowing) {
     EXPECT_EQ(play.balls[0].x, x0 + ((play.bat.x - 320) << 16));
     script().keys[KEY_RIGHT] = 0;
 
-    bat_shapes[0].units_target += BAT_WIDTH_STEP;
+    play.bat.units_target += BAT_WIDTH_STEP;
     step_bat_width();
     EXPECT_EQ(play.bat.stuck_ball, -1);
     EXPECT_LT(play.balls[0].dy, 0);
     EXPECT_EQ(play.bat.resize_pending, 1);
-    EXPECT_EQ(bat_shapes[0].units_now, 128 + 2);
+    EXPECT_EQ(play.bat.units_now, 128 + 2);
     for (int i = 0; i < 40; i++) {
         step_bat_width();
     }
-    EXPECT_EQ(bat_shapes[0].units_now, bat_shapes[0].units_target);
+    EXPECT_EQ(play.bat.units_now, play.bat.units_target);
 }
 
 TEST_F(BatTest, ServeIsLaunchedByTheButtonAndPlayBegins) {

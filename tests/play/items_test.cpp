@@ -265,10 +265,10 @@ TEST_F(ItemTest, BatWidthStepsAndTheirLimits) {
         play.sticky_mode = 1;
         play.lasers_on = 1;
         play.lasers_timer = 99;
-        const int32_t units = bat_shapes[0].units_target;
+        const int32_t units = play.bat.units_target;
         collect(c.item);
         EXPECT_EQ(play.bat_size_step, c.step_after);
-        EXPECT_EQ(bat_shapes[0].units_target - units, c.units_change);
+        EXPECT_EQ(play.bat.units_target - units, c.units_change);
         // The rest happens whether or not the width changed.
         EXPECT_EQ(play.sticky_mode, 0);
         EXPECT_EQ(play.lasers_on, 0);

@@ -80,12 +80,12 @@ class PlayTest : public ::testing::Test {
             particle_pic_h[k] = 4;
         }
         BatShape &s = bat_shapes[0];
-        s.width = s.normal_width = s.source_width = 64;
+        play.bat.width = s.normal_width = s.source_width = 64;
         s.height = 12;
         s.edge = 4;
         s.cap_width = 15;
         s.light_width = 12;
-        s.applied_units = s.units_now = s.units_target = 64 * 1280 / w;
+        play.bat.applied_units = play.bat.units_now = play.bat.units_target = 64 * 1280 / w;
         play.bat.x = w / 2;
         play.bat.y = bat_rest_y();
         play.bat.in_play = 1;
