@@ -267,14 +267,22 @@ static void shrink_bat() {
     after_width_change();
 }
 
+// The fireball and the iceball end each other: one starts with its timer, its loop and its look
+// on every ball in play, the other ends with its loop.
+static void start_ball_effect(int32_t &on, int32_t &timer, int ticks, int sound, int32_t &other_on,
+                              int32_t &other_timer, int other_sound, int look) {
+    on = 1;
+    timer = ticks;
+    other_on = 0;
+    other_timer = -1;
+    play_effect(sound, 127, 127, 1000, 1);
+    stop_sound(other_sound);
+    set_all_ball_looks(look);
+}
+
 static void start_iceball() {
-    play.iceball_on = 1;
-    play.iceball_timer = ICEBALL_TICKS;
-    play.fireball_on = 0;
-    play.fireball_timer = -1;
-    play_effect(sound_ice, 127, 127, 1000, 1);
-    stop_sound(sound_fire);
-    set_all_ball_looks(BALL_LOOK_ICE);
+    start_ball_effect(play.iceball_on, play.iceball_timer, ICEBALL_TICKS, sound_ice, play.fireball_on,
+                      play.fireball_timer, sound_fire, BALL_LOOK_ICE);
 }
 
 static void slow_the_bat() {
@@ -311,13 +319,8 @@ static void start_lasers() {
 }
 
 static void start_fireball() {
-    play.fireball_on = 1;
-    play.fireball_timer = FIREBALL_TICKS;
-    play.iceball_on = 0;
-    play.iceball_timer = -1;
-    play_effect(sound_fire, 127, 127, 1000, 1);
-    stop_sound(sound_ice);
-    set_all_ball_looks(BALL_LOOK_FIRE);
+    start_ball_effect(play.fireball_on, play.fireball_timer, FIREBALL_TICKS, sound_fire, play.iceball_on,
+                      play.iceball_timer, sound_ice, BALL_LOOK_FIRE);
 }
 
 static void (*const POWERUP_EFFECTS[ITEM_LETTER_E])() = {
