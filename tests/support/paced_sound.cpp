@@ -264,6 +264,7 @@ StreamMatch match_stream(const std::vector<int16_t> &capture, const std::vector<
         bool whole = buffers > 0 && std::labs(std::labs(render_moved) - buffers * buffer_frames) <= 8;
         if (silent >= 32) {
             m.gaps++;
+            m.gap_frames += size_t(c - good_end);
             note("the output ran dry", good_end, render_moved);
         } else if (whole && render_moved < 0) {
             m.repeated++;

@@ -56,6 +56,7 @@ struct StreamMatch {
     int repeated = 0;          // a stream buffer played twice: the music jumps back by buffers
     int dropped = 0;           // a stream buffer never played: it jumps on by buffers
     int gaps = 0;              // the sound output ran dry: silence, then the music goes on later
+    size_t gap_frames = 0;     // recorded frames in those silences
     int unexplained = 0;       // the music moved otherwise, or was lost
     std::string events;        // the first breaks, where and by how much
     int peak = 0;              // the recording's loudest sample
