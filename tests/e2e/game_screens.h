@@ -112,6 +112,17 @@ inline bool wait_until_still(e2e::XSession &x, const std::string &name, Shot *sh
     return false;
 }
 
+// How many pixels of the w x h area at (x, y) differ between two looks.
+inline int pixels_differing(const Shot &a, const Shot &b, int x, int y, int w, int h) {
+    int n = 0;
+    for (int row = y; row < y + h; row++) {
+        for (int col = x; col < x + w; col++) {
+            n += a.pixel(col, row) != b.pixel(col, row);
+        }
+    }
+    return n;
+}
+
 // Clicks at (px, py) and waits until another page has come and stands still: two equal looks
 // in a row over the w x h window, far from the look before the click. The page is kept in `page`.
 inline bool click_to_page(e2e::XSession &x, int px, int py, const std::string &name, Shot *page, int w, int h,
@@ -121,15 +132,7 @@ inline bool click_to_page(e2e::XSession &x, int px, int py, const std::string &n
         return false;
     }
     x.click_at(px, py);
-    auto other = [&](const Shot &s) {
-        int n = 0;
-        for (int y = 0; y < h; y++) {
-            for (int c = 0; c < w; c++) {
-                n += s.pixel(c, y) != before.pixel(c, y);
-            }
-        }
-        return n > w * h / 60;
-    };
+    auto other = [&](const Shot &s) { return pixels_differing(s, before, 0, 0, w, h) > w * h / 60; };
     return wait_until_still(x, name, page, w, h, other, timeout_s);
 }
 
@@ -142,15 +145,7 @@ inline bool launch_and_see_play(e2e::XSession &x, const Shot &board, const std::
         e2e::pause_ms(150);
     }
     x.click_at(320, 400);
-    auto moved = [&](const Shot &s) {
-        int changed = 0;
-        for (int y = 40; y < 480; y++) {
-            for (int px = 0; px < 640; px++) {
-                changed += s.pixel(px, y) != board.pixel(px, y);
-            }
-        }
-        return changed > 200;
-    };
+    auto moved = [&](const Shot &s) { return pixels_differing(s, board, 0, 40, 640, 440) > 200; };
     Shot playing;
     return wait_for_screen(x, name, &playing, moved, 15);
 }
